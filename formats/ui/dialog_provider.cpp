@@ -1,0 +1,124 @@
+// The Qt dialog provider and the scripted one of the tests.
+#include "formats/ui/dialog_provider.h"
+
+#include <QColorDialog>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QFontDialog>
+#include <QMessageBox>
+
+namespace tarvolin::ui {
+
+DialogProvider::~DialogProvider() = default;
+
+QString to_qt_filter(const QString& filter) {
+  if (!filter.contains('|')) return filter;
+  const QStringList parts = filter.split('|');
+  QStringList out;
+  for (int i = 0; i + 1 < parts.size(); i += 2) {
+    QStringList pats = parts[i + 1].split(';', Qt::SkipEmptyParts);
+    for (auto& p : pats) {
+      p = p.trimmed();
+      if (p == "*.*") p = "*";
+    }
+    out << QStringLiteral("%1 (%2)").arg(parts[i], pats.join(' '));
+  }
+  return out.join(";;");
+}
+
+namespace {
+
+class QtDialogs : public DialogProvider {
+ public:
+  FileDialogResult run(QWidget* parent, const FileDialogSpec& spec, bool save) {
+    QFileDialog dlg(parent, spec.title, spec.dir);
+    const QStringList filters = to_qt_filter(spec.filter).split(";;", Qt::SkipEmptyParts);
+    if (!filters.isEmpty()) {
+      dlg.setNameFilters(filters);
+      const int idx = spec.filter_index - 1;
+      if (idx >= 0 && idx < filters.size()) dlg.selectNameFilter(filters[idx]);
+    }
+    if (!spec.default_ext.isEmpty()) dlg.setDefaultSuffix(spec.default_ext.mid(spec.default_ext.startsWith('.') ? 1 : 0));
+    if (save) {
+      dlg.setAcceptMode(QFileDialog::AcceptSave);
+      dlg.setFileMode(QFileDialog::AnyFile);
+      if (!spec.confirm_overwrite) dlg.setOption(QFileDialog::DontConfirmOverwrite);
+    } else {
+      dlg.setFileMode(spec.multiple ? QFileDialog::ExistingFiles : QFileDialog::ExistingFile);
+    }
+    FileDialogResult r;
+    if (dlg.exec() == QDialog::Accepted) {
+      r.files = dlg.selectedFiles();
+      r.filter_index = std::max<qsizetype>(0, filters.indexOf(dlg.selectedNameFilter())) + 1;
+    }
+    return r;
+  }
+  FileDialogResult open_files(QWidget* parent, const FileDialogSpec& spec) override { return run(parent, spec, false); }
+  FileDialogResult save_file(QWidget* parent, const FileDialogSpec& spec) override { return run(parent, spec, true); }
+  QString select_directory(QWidget* parent, const QString& title, const QString& dir) override {
+    return QFileDialog::getExistingDirectory(parent, title, dir);
+  }
+  std::optional<QColor> choose_color(QWidget* parent, const QColor& initial) override {
+    QColor c = QColorDialog::getColor(initial, parent);
+    if (!c.isValid()) return std::nullopt;
+    return c;
+  }
+  std::optional<QFont> choose_font(QWidget* parent, const QFont& initial) override {
+    bool ok = false;
+    QFont f = QFontDialog::getFont(&ok, initial, parent);
+    if (!ok) return std::nullopt;
+    return f;
+  }
+  void message(QWidget* parent, const QString& text) override {
+    QMessageBox::information(parent, QStringLiteral("Tarvolin"), text);
+  }
+  bool ask(QWidget* parent, const QString& title, const QString& text) override {
+    return QMessageBox::question(parent, title, text) == QMessageBox::Yes;
+  }
+};
+
+QtDialogs& qt_dialogs() {
+  static QtDialogs d;
+  return d;
+}
+
+DialogProvider* g_provider = nullptr;
+
+template <typename T>
+T take(std::deque<T>& q, T fallback) {
+  if (q.empty()) return fallback;
+  T v = q.front();
+  q.pop_front();
+  return v;
+}
+
+}  // namespace
+
+DialogProvider& dialogs() { return g_provider ? *g_provider : qt_dialogs(); }
+void set_dialogs(DialogProvider* p) { g_provider = p; }
+
+FileDialogResult ScriptedDialogs::open_files(QWidget*, const FileDialogSpec& spec) {
+  file_requests.push_back(spec);
+  return take(file_answers, FileDialogResult{});
+}
+FileDialogResult ScriptedDialogs::save_file(QWidget*, const FileDialogSpec& spec) {
+  file_requests.push_back(spec);
+  return take(file_answers, FileDialogResult{});
+}
+QString ScriptedDialogs::select_directory(QWidget*, const QString& title, const QString& dir) {
+  directory_requests << title + "|" + dir;
+  return take(directory_answers, QString());
+}
+std::optional<QColor> ScriptedDialogs::choose_color(QWidget*, const QColor&) {
+  return take(color_answers, std::optional<QColor>{});
+}
+std::optional<QFont> ScriptedDialogs::choose_font(QWidget*, const QFont&) {
+  return take(font_answers, std::optional<QFont>{});
+}
+void ScriptedDialogs::message(QWidget*, const QString& text) { messages << text; }
+bool ScriptedDialogs::ask(QWidget*, const QString&, const QString& text) {
+  messages << text;
+  return take(ask_answers, false);
+}
+
+}  // namespace tarvolin::ui

@@ -1,0 +1,15 @@
+// main() of the window tests: a QApplication on the offscreen platform, then GoogleTest.
+#include <QApplication>
+#include <QStandardPaths>
+#include <clocale>
+#include <gtest/gtest.h>
+
+int main(int argc, char** argv) {
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  // Never write into the real configuration folders.
+  QStandardPaths::setTestModeEnabled(true);
+  QApplication app(argc, argv);
+  std::setlocale(LC_NUMERIC, "C");
+  ::testing::InitGoogleTest(&argc, argv);
+  return RUN_ALL_TESTS();
+}
