@@ -15,6 +15,7 @@
 
 #include "formats/limits.h"
 #include "formats/log_sink.h"
+#include "formats/open_models.h"
 #include "formats/vesko_types.h"
 
 namespace tarvolin {
@@ -121,6 +122,11 @@ class TraceState {
   // --- SEG-Y file objects -----------------------------------------------------------------
   std::unique_ptr<TSEGYFile> IN_SEGY;
   std::unique_ptr<TSEGYFile> OUT_SEGY;
+
+  // --- open dialogs (shot selection, ASCII options, water depth) -------------------------
+  ShotSelection shots;
+  AsciiOptions ascii_options;
+  WaterDepthInput water_depth_input;
 
   // --- Flags --------------------------------------------------------------------------------
   bool INFILEOPEN = false;
