@@ -1,0 +1,39 @@
+// Everything the program keeps while it runs, as one object passed by reference: the shared
+// trace state and the models that the windows edit and the core reads. Each subsystem adds
+// the state it owns in its own section. Tests make fresh ones.
+#pragma once
+
+#include <array>
+#include <memory>
+#include <string>
+
+#include "app/display_settings.h"
+#include "formats/trace_state.h"
+
+namespace tarvolin {
+
+// The four bound texts of the map frame window (Top, Bottom, Left, Right) as they stand.
+struct MapFrameTexts {
+  std::string Top = "58";
+  std::string Bottom = "27";
+  std::string Left = "-13";
+  std::string Right = "40";
+};
+
+struct AppContext {
+  std::unique_ptr<TraceState> st = std::make_unique<TraceState>();
+
+  // --- display controls ---
+  DisplaySettings display;
+
+  // --- map frame ---
+  MapFrameTexts map_frame;
+
+  // --- open dialogs and input (shot selection, ASCII options, water depth) ---
+
+  // --- processing (sequence grid, per-item state) ---
+
+  // --- run and positioning (positioning grid, profile) ---
+};
+
+}  // namespace tarvolin

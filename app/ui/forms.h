@@ -1,0 +1,28 @@
+// Pointers to every auxiliary window of the program, filled by Program in the start-up
+// order. Windows reach each other's models through these, never each other's widgets.
+#pragma once
+
+namespace tarvolin::ui {
+
+class TKelvoraForm;
+// --- open dialogs ---
+class TSelectShotsForm;
+class TSEGYSelectForm;
+class TAsciiSelectForm;
+class TW_depth_form;
+// --- display ---
+class TDisplayControlsForm;
+// --- processing ---
+class TProcessingForm;
+
+struct Forms {
+  TKelvoraForm* KelvoraForm = nullptr;
+  TSelectShotsForm* SelectShotsForm = nullptr;
+  TDisplayControlsForm* DisplayControlsForm = nullptr;
+  TProcessingForm* ProcessingForm = nullptr;
+  TSEGYSelectForm* SEGYSelectForm = nullptr;
+  TAsciiSelectForm* AsciiSelectForm = nullptr;
+  TW_depth_form* W_depth_form = nullptr;
+};
+
+}  // namespace tarvolin::ui

@@ -1,0 +1,161 @@
+// The main window: tool strip, status lines, the nine tabs, the status bar and the menus.
+// Each area of the window keeps its handlers in a file of its own (kelvora_form_*.cpp),
+// wired by its init function, which the constructor calls.
+#pragma once
+
+#include <QFont>
+#include <QMainWindow>
+#include <QMap>
+#include <QString>
+#include <array>
+
+#include "app/app_context.h"
+#include "app/session_file.h"
+#include "app/ui/forms.h"
+#include "formats/log_sink.h"
+
+class QAction;
+class QCheckBox;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QPlainTextEdit;
+class QProgressBar;
+class QPushButton;
+class QScrollArea;
+class QSpinBox;
+class QTabWidget;
+class QToolButton;
+class QWheelEvent;
+
+namespace tarvolin::ui {
+
+// Initial folder and filter index of a file dialog, kept in the session file.
+struct DialogState {
+  QString InitialDir;
+  int FilterIndex = 1;
+};
+
+// Where the program keeps its files outside the working directory.
+struct ProgramPaths {
+  QString config_root;  // stands for the root of the current drive
+  QString session_dir;  // folder of the session file (the current directory)
+};
+
+class TKelvoraForm : public QMainWindow, public LogSink {
+  Q_OBJECT
+
+ public:
+  TKelvoraForm(AppContext& ctx, Forms& forms, const ProgramPaths& paths, QWidget* parent = nullptr);
+  ~TKelvoraForm() override;
+
+  AppContext& ctx;
+  TraceState& st;
+  Forms& forms;
+  ProgramPaths paths;
+
+  // --- Log ---
+  void Log(int level, const std::string& msg) override;  // LogSink
+  void Log(int level, const QString& msg);
+  void LogAppend(const QString& msg);  // whatever the level
+
+  // --- settings and start-up ---
+  void Working_dirclickClick();
+  void INIT_VARIABLES();
+  void SaveConfig1Click();
+  void Exit1Click();
+  void ClearButtClick();
+  QString defaults_path() const;
+
+  // Dialog folders and filter indexes by component name ("OpenDialog1", ...).
+  QMap<QString, DialogState> dialog_state;
+  QColor ColorDialog1Color = Qt::black;
+  QStringList ColorDialog1CustomColors;
+  // The label font; ANNOTFONT refers to it, so a font chosen by either font command applies.
+  QFont FontDialog1Font;
+  QFont& ANNOTFONT() { return FontDialog1Font; }
+
+  // --- top strip ---
+  QPushButton* Playbutt = nullptr;
+  QPushButton* OpenButt = nullptr;
+  QPushButton* EditButt = nullptr;
+  QPushButton* STOPButt = nullptr;
+  QToolButton* SpeedButton1 = nullptr;
+  QToolButton* SpeedButton3 = nullptr;
+  QToolButton* SpeedButton4 = nullptr;
+  QToolButton* Com_Port = nullptr;
+  QSpinBox* StartSweep = nullptr;
+  QSpinBox* EndSweep = nullptr;
+  QProgressBar* ProgressBar1 = nullptr;
+  QCheckBox* TwoDCheck = nullptr;
+  QLineEdit* Edit2 = nullptr;
+  QLineEdit* Edit3 = nullptr;
+  QLineEdit* Edit4 = nullptr;
+  QToolButton* Up = nullptr;
+  QToolButton* stand = nullptr;
+  QToolButton* down = nullptr;
+
+  // --- tabs ---
+  QTabWidget* PageControl1 = nullptr;
+  QWidget* ProfileSheet = nullptr;
+  QWidget* PositioningSheet = nullptr;
+  QWidget* FileHeaderSheet = nullptr;
+  QWidget* AnalysisSheet = nullptr;
+  QWidget* SEGYHeaderSheet = nullptr;
+  QWidget* ReflectivitySheet = nullptr;
+  QWidget* BitmapsSheet = nullptr;
+  QWidget* RefractionSheet = nullptr;
+  QWidget* LogSheet = nullptr;
+  QSpinBox* LogLevelSpinEdit = nullptr;
+  QPlainTextEdit* LogMemo = nullptr;
+  QPushButton* ClearButt = nullptr;
+
+  // --- status bar ---
+  std::array<QLabel*, 3> StatusPanel{};
+
+  // --- menus ---
+  QMenu* FileMenu = nullptr;
+  QMenu* ImageEditMenu = nullptr;
+  QMenu* SelectMenu = nullptr;
+  QMenu* ProcessMenu = nullptr;
+  QMenu* MapMenu = nullptr;
+  QMenu* InterpretationMenu = nullptr;
+  QMenu* BatchMenu = nullptr;
+  QMenu* HelpMenu = nullptr;
+  QMenu* OrvikMenu = nullptr;
+  QAction *Working_dirclick, *OpenFile1, *Close1, *CreateaNotebook1, *ExportAscii1, *Save1, *SavenavButt,
+      *Saveall_menu, *ExtractNAV1, *XTF2SEGclick, *Corvex, *SaveConfig1, *Print1, *Exit1;
+  QAction *New1, *Copy1, *Cut1, *paste1;
+  QAction *Shots1, *AnnotFont1, *TitleFont1, *Pencolor1;
+  QAction *EditSequence1, *GoProcess1;
+  QAction *OpenMapclick, *MenuItem3, *MenuItem4;
+  QAction *MenuItem1, *Openitem;
+  QAction *CMD, *Bottom_detection, *ExtractTimeSlices1;
+  QAction *Manpages, *Disclaimers1, *Anglet, *Brennet, *Quenby, *Tolvane, *Harlix;
+
+  // Scroll box of the profile (Profile tab); the run/display area sets it.
+  QScrollArea* ScrollBox1 = nullptr;
+
+  // --- open commands (kelvora_form_open.cpp) ---
+  void init_open_commands();
+
+  // --- run and profile (kelvora_form_run.cpp) ---
+  void init_run_commands();
+
+ signals:
+  // The display settings model changed outside the display-controls window (defaults file).
+  void displaySettingsChanged();
+
+ protected:
+  void closeEvent(QCloseEvent* e) override;
+  void wheelEvent(QWheelEvent* e) override;
+
+ private:
+  void build_strip(QWidget* central);
+  void build_tabs();
+  void build_menus();
+  void load_session();
+  void save_session() const;
+};
+
+}  // namespace tarvolin::ui
