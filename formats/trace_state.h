@@ -15,6 +15,7 @@
 
 #include "formats/limits.h"
 #include "formats/log_sink.h"
+#include "formats/segy_options.h"
 #include "formats/open_models.h"
 #include "formats/vesko_types.h"
 
@@ -122,6 +123,13 @@ class TraceState {
   // --- SEG-Y file objects -----------------------------------------------------------------
   std::unique_ptr<TSEGYFile> IN_SEGY;
   std::unique_ptr<TSEGYFile> OUT_SEGY;
+
+  // --- SEG-Y run state ---------------------------------------------------------------------
+  SegyOptions SEGY_OPTIONS;  // values of the SEG-Y options dialog and the signal conditioning
+  // Output objects of the run for further paths: OUT_SEGY takes the first path written, each
+  // other distinct path gets one object here; PROCESSING_ENDING finishes them all.
+  std::vector<std::unique_ptr<TSEGYFile>> SEGY_OUTPUTS;
+  // --- end of SEG-Y run state -------------------------------------------------------------
 
   // --- open dialogs (shot selection, ASCII options, water depth) -------------------------
   ShotSelection shots;

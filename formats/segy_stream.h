@@ -1,0 +1,44 @@
+// The byte stream under a SEG-Y file object: a buffered file opened for reading or created
+// for writing, with sequential reads and writes, forward skips and absolute positioning.
+#pragma once
+
+#include <cstddef>
+#include <cstdio>
+#include <memory>
+#include <string>
+
+namespace tarvolin {
+
+class SegyStream {
+ public:
+  ~SegyStream();
+  SegyStream(const SegyStream&) = delete;
+  SegyStream& operator=(const SegyStream&) = delete;
+
+  // nullptr when the file cannot be opened / created (an existing file is truncated).
+  static std::unique_ptr<SegyStream> open_read(const std::string& path);
+  static std::unique_ptr<SegyStream> create(const std::string& path);
+
+  // Bytes actually transferred (fewer at the end of the file or on an error).
+  std::size_t read(void* buf, std::size_t n);
+  std::size_t write(const void* buf, std::size_t n);
+  // Reads N bytes at absolute OFFSET without moving the stream position.
+  std::size_t read_at(long long offset, void* buf, std::size_t n) const;
+  bool seek(long long pos);
+  long long position() const { return pos_; }
+  long long size() const { return size_; }
+  // Flushes and closes; false when buffered data could not be written.
+  bool close();
+
+ private:
+  SegyStream(std::FILE* f, bool writing);
+  std::FILE* f_ = nullptr;
+  int fd_ = -1;
+  bool writing_ = false;
+  bool write_failed_ = false;
+  long long pos_ = 0;
+  long long size_ = 0;
+  std::unique_ptr<char[]> buffer_;
+};
+
+}  // namespace tarvolin

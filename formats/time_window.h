@@ -1,0 +1,23 @@
+// The time window of a raw trace: APPLY_TIME_WIN sets NCAMP and RITARDO from the window and the
+// acquisition mode, and copies BUFFER from the window start into TRACE.
+#pragma once
+
+#include <string>
+
+#include "formats/limits.h"
+
+namespace tarvolin {
+
+class TraceState;
+
+// START_SWEEP and END_SWEEP are the window in milliseconds (the main window's StartSweep and
+// EndSweep). NCAMP := trunc((END_SWEEP - START_SWEEP) * S_R), kept within 0..MAXSAM. RITARDO by
+// st.SEGY_OPTIONS.Z_scaler: 0 "Delay" takes IN_SHOT_HEADER.DELAY_RECORDING; 1 "Multiping" takes
+// the water-depth delay in whole trace lengths; with no trace length it keeps its value.
+// OUTSIG[m] := INSIG[m + f] for m = 1 .. 32767 - f, f = START_SWEEP * S_R rounded half-even
+// (0 when negative); with f above MAXSAM OUTSIG is left as it is. INSIG and OUTSIG may be the
+// same array. Returns the status text "DELAY =" + RITARDO with one decimal (for Edit2).
+std::string APPLY_TIME_WIN(TraceState& st, const DATAREA& INSIG, DATAREA& OUTSIG, double START_SWEEP,
+                           double END_SWEEP);
+
+}  // namespace tarvolin
