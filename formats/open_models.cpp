@@ -1,0 +1,79 @@
+// Checks and button rules of the open dialogs that need no window.
+#include "formats/open_models.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "formats/errors.h"
+#include "formats/input_files.h"
+#include "formats/text_numbers.h"
+#include "formats/trace_state.h"
+#include "formats/vesko.h"
+
+namespace tarvolin {
+
+double parse_sampling_rate(const std::string& text) {
+  const auto v = parse_double(text);
+  if (!v || !std::isfinite(*v))
+    throw TarvolinError("The sampling frequency \"" + text + "\" is not a number; type it in kHz, for example 2.0.");
+  if (*v <= 0.0) throw TarvolinError("The sampling frequency must be above 0 kHz.");
+  return *v;
+}
+
+int parse_water_depth(const std::string& text) {
+  const auto v = parse_int(text);
+  if (!v) throw TarvolinError("The water depth \"" + text + "\" is not a whole number of metres.");
+  if (*v <= 0) throw TarvolinError("The water depth must be above 0 m.");
+  return *v;
+}
+
+void apply_shot_selection(TraceState& st) {
+  const ShotSelection& s = st.shots;
+  if (s.EndShot <= s.StartShot)
+    throw TarvolinError("TO SHOT (" + fmt_int(s.EndShot) + ") must be greater than FROM SHOT (" +
+                        fmt_int(s.StartShot) + ").");
+  // The rate rule takes the extension as it stands (no upper-casing).
+  const std::string& name = st.INFILENAME;
+  const auto dot = name.find_last_of('.');
+  const std::string ext = dot == std::string::npos ? std::string() : name.substr(dot);
+  const bool ascii_rate = ext == ".txt" || ext == ".TXT" || ext == ".seg2" || ext == ".SEG2";
+  double rate = 0.0;
+  if (ascii_rate) rate = parse_sampling_rate(st.ascii_options.S_Redit);
+
+  st.SHOTNUM = s.EndShot - s.StartShot;
+  if (ascii_rate) {
+    st.S_R = rate;
+    st.FIRSTRECORD.SAMPFREQIDX = vesko_code_of_rate(rate);
+    if (st.FIRSTRECORD.SAMPFREQIDX == VESKO_RATE_IN_MARKER)
+      st.FIRSTRECORD.SCAN_MARKER = static_cast<float>(std::nearbyint(rate * 1e9) / 1e9);
+  }
+}
+
+void propose_shot_range(ShotSelection& s, const std::string& name, int shotnum, int start, int end) {
+  s.Label1 = "File:  " + name;
+  s.Label2 = total_label(shotnum);
+  s.StartShot = std::clamp(start, ShotSelection::START_MIN, s.StartShotMax);
+  s.EndShot = std::clamp(end, ShotSelection::END_MIN, ShotSelection::END_MAX);
+}
+
+double auto_multiplier(const DATAREA& trace, int ncamp, int fullrange) {
+  double a = 0.0;
+  const int n = std::clamp(ncamp, 0, MAX_TRACE_SAMPLES);
+  for (int i = 1; i <= n; ++i)
+    if (trace.SWEEP[i] > a) a = trace.SWEEP[i];  // NaN samples never win
+  if (a >= 1.0) {
+    const double t = std::trunc(a);
+    if (t <= 40000.0) return 1.0;
+    if (t <= 100000.0) return 0.1;
+    if (t <= 1000000.0) return 0.01;
+    if (t <= 10000000.0) return 0.001;
+    if (t <= 1e15) return 0.0001;
+    return 1.0;
+  }
+  if (a > 0.0) return fullrange / a;
+  return 1.0;
+}
+
+std::string total_label(int shotnum) { return "Total: " + fmt_int(shotnum); }
+
+}  // namespace tarvolin
