@@ -1,0 +1,100 @@
+// Dispatch of the current input by its extension; closing and rewinding the input.
+#include "formats/input_files.h"
+
+#include <cctype>
+#include <cstdio>
+
+#include "formats/segy_file.h"
+#include "formats/trace_state.h"
+
+namespace tarvolin {
+
+namespace {
+
+// Closes the SEG-Y input object so that its next read reopens the file at that reader's
+// first shot; the object itself stays.
+void close_segy_input(TraceState& st) {
+  if (st.IN_SEGY) st.IN_SEGY->CLOSE();
+}
+
+void rewind_file(FileHandle& f) {
+  if (f) {
+    std::clearerr(f.get());
+    std::fseek(f.get(), 0, SEEK_SET);
+  }
+}
+
+}  // namespace
+
+std::string upper_extension(const std::string& path) {
+  const auto slash = path.find_last_of("/\\");
+  const auto dot = path.find_last_of('.');
+  if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return {};
+  std::string ext = path.substr(dot);
+  for (char& c : ext) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return ext;
+}
+
+InputKind input_kind(const std::string& path) {
+  const std::string e = upper_extension(path);
+  if (e == ".D02") return InputKind::Vesko20;
+  if (e == ".D05") return InputKind::Vesko05;
+  if (e == ".SEG" || e == ".SGY") return InputKind::Segy;
+  if (e == ".TXT") return InputKind::Ascii;
+  if (e == ".BIN") return InputKind::Binary;
+  if (e == ".XTF") return InputKind::Xtf;
+  return InputKind::Other;
+}
+
+InputKind current_input_kind(const TraceState& st) { return input_kind(st.INFILENAME); }
+
+std::string file_name_only(const std::string& path) {
+  const auto slash = path.find_last_of("/\\");
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+bool CLOSE_FILES(TraceState& st) {
+  const bool was_open = st.INFILEOPEN;
+  if (was_open) {
+    switch (current_input_kind(st)) {
+      case InputKind::Vesko20: st.INFILE.reset(); break;
+      case InputKind::Vesko05: st.IN05FILE.reset(); break;
+      case InputKind::Segy: close_segy_input(st); break;
+      case InputKind::Ascii: st.INFILEASCII.reset(); break;
+      case InputKind::Binary: st.BININFILEHANDLE.reset(); break;
+      case InputKind::Xtf: st.XTFINFILEHANDLE.reset(); break;
+      case InputKind::Other: break;
+    }
+    if (st.RCFILEOPEN) {
+      st.RCFILE.reset();
+      st.RCFILEOPEN = false;
+    }
+  }
+  st.INFILEOPEN = false;
+  return was_open;
+}
+
+ResetResult RESET_FILES(TraceState& st) {
+  ResetResult r;
+  if (st.OUTFILEOPEN) {
+    st.OUTFILE.reset();
+    st.OUTFILEOPEN = false;
+    r.vesko_output_closed = true;
+  }
+  if (st.ASCIIFILEOPEN) {
+    st.ASCIIFILE.reset();
+    st.ASCIIFILEOPEN = false;
+  }
+  switch (current_input_kind(st)) {
+    case InputKind::Vesko20: rewind_file(st.INFILE); break;
+    case InputKind::Vesko05: rewind_file(st.IN05FILE); break;
+    case InputKind::Segy: close_segy_input(st); break;
+    case InputKind::Binary: rewind_file(st.BININFILEHANDLE); break;
+    case InputKind::Ascii: rewind_file(st.INFILEASCII); break;
+    case InputKind::Xtf:
+    case InputKind::Other: break;
+  }
+  return r;
+}
+
+}  // namespace tarvolin
