@@ -8,6 +8,7 @@
 #include <string>
 
 #include "app/display_settings.h"
+#include "app/readout.h"
 #include "formats/trace_state.h"
 
 namespace tarvolin {
@@ -25,6 +26,9 @@ struct AppContext {
 
   // --- display controls ---
   DisplaySettings display;
+
+  // --- cursor readout and picking ---
+  ReadoutState readout;
 
   // --- map frame ---
   MapFrameTexts map_frame;

@@ -358,6 +358,10 @@ void TKelvoraForm::SaveConfig1Click() {
 
 void TKelvoraForm::Exit1Click() { close(); }
 
+void TKelvoraForm::display_updated() {
+  if (DisplayView) DisplayView->update();
+}
+
 void TKelvoraForm::closeEvent(QCloseEvent* e) {
   save_session();
   QMainWindow::closeEvent(e);

@@ -4,6 +4,9 @@
 #pragma once
 
 #include <QFont>
+#include <QImage>
+#include <QPen>
+#include <QPointF>
 #include <QMainWindow>
 #include <QMap>
 #include <QString>
@@ -135,6 +138,18 @@ class TKelvoraForm : public QMainWindow, public LogSink {
 
   // Scroll box of the profile (Profile tab); the run/display area sets it.
   QScrollArea* ScrollBox1 = nullptr;
+
+  // --- the visible profile picture ---
+  // `Display`: the visible copy of the profile. The run copies its off-screen BITMAP here; the
+  // annotation, the picks, the notebook overlay and the image edits draw on it; saving and
+  // copying use it. `DisplayView` is the widget that shows it (set by the run area); call
+  // display_updated() after drawing on the picture.
+  QImage Display;
+  QPen DisplayPen{Qt::black};  // canvas pen of the picture: colour, width, style
+  QPointF DisplayPenPos;       // canvas pen position (move-to / line-to)
+  QFont DisplayFont;           // canvas font of the picture
+  QWidget* DisplayView = nullptr;
+  void display_updated();
 
   // --- open commands (kelvora_form_open.cpp) ---
   void init_open_commands();

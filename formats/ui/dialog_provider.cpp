@@ -44,8 +44,10 @@ class QtDialogs : public DialogProvider {
       dlg.setFileMode(QFileDialog::AnyFile);
       if (!spec.confirm_overwrite) dlg.setOption(QFileDialog::DontConfirmOverwrite);
     } else {
-      dlg.setFileMode(spec.multiple ? QFileDialog::ExistingFiles : QFileDialog::ExistingFile);
+      dlg.setFileMode(spec.multiple ? QFileDialog::ExistingFiles
+                                    : (spec.must_exist ? QFileDialog::ExistingFile : QFileDialog::AnyFile));
     }
+    if (!spec.file_name.isEmpty()) dlg.selectFile(spec.file_name);
     FileDialogResult r;
     if (dlg.exec() == QDialog::Accepted) {
       r.files = dlg.selectedFiles();

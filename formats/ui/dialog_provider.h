@@ -22,6 +22,8 @@ struct FileDialogSpec {
   QString default_ext;  // ".seg"
   bool multiple = false;
   bool confirm_overwrite = false;
+  bool must_exist = true;  // open dialogs: false lets the user type a new name
+  QString file_name;      // proposed file name
 };
 
 struct FileDialogResult {
