@@ -1,0 +1,65 @@
+// Harlix: geographic coordinates with height to geocentric cartesian coordinates, and back (-I).
+#include <string>
+
+#include "tools/geo/angle_formats.h"
+#include "tools/geo/geo_args.h"
+#include "tools/geo/geocentric.h"
+#include "tools/geo/line_io.h"
+#include "tools/geo/programs.h"
+#include "tools/geo/text_fields.h"
+
+namespace geo {
+
+int run_harlix(const std::vector<std::string>& args, std::istream& in, std::ostream& out, std::ostream& err) {
+  GeoState g;
+  GeoInput input(in);
+  try {
+    get_args(g, args, input, out, err);
+  } catch (const GeoExit& e) {
+    return e.status;
+  }
+  LineReader reader(input.stream());
+  OutputBuffer ob(out);
+  std::string& text = ob.text();
+  std::string line;
+  int status = 0;
+  while (reader.next(line)) {
+    FieldScanner sc(line);
+    double v[3] = {0, 0, 0};
+    sc.next_double(v[0]);
+    sc.next_double(v[1]);
+    sc.next_double(v[2]);
+    if (!g.INVERSE) {
+      double X, Y, Z;
+      GeoXYZ(g, DegRad(v[1], g.IDF), DegRad(v[0], g.IDF), v[2], X, Y, Z);
+      append_fixed(text, X, 3);
+      text += ' ';
+      append_fixed(text, Y, 3);
+      text += ' ';
+      append_fixed(text, Z, 3);
+      text += ' ';
+      text += line;
+      text += '\n';
+    } else {
+      double phi, lam, h;
+      if (!XYZGeo(g, v[0], v[1], v[2], phi, lam, h)) {
+        // The centre of the ellipsoid has no latitude: the line is named and left out.
+        ob.flush();
+        err << " Cannot convert line " << reader.line_number() << "\n";
+        status = 2;
+        continue;
+      }
+      append_fixed(text, RadDeg(lam, g.IDF, 6), 6);
+      text += ' ';
+      append_fixed(text, RadDeg(phi, g.IDF, 6), 6);
+      text += ' ';
+      append_fixed(text, h, 6);
+      text += ' ';
+      text += line;
+    }
+    ob.maybe_flush();
+  }
+  return status;
+}
+
+}  // namespace geo

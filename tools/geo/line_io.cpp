@@ -1,0 +1,57 @@
+// Line reading and output buffering.
+#include "tools/geo/line_io.h"
+
+#include <cstring>
+
+namespace geo {
+
+bool LineReader::fill() {
+  if (eof_) return false;
+  if (begin_ > 0) {
+    std::memmove(buf_.data(), buf_.data() + begin_, end_ - begin_);
+    end_ -= begin_;
+    begin_ = 0;
+  }
+  if (end_ == buf_.size()) buf_.resize(buf_.size() * 2);
+  in_.read(buf_.data() + end_, static_cast<std::streamsize>(buf_.size() - end_));
+  const std::streamsize got = in_.gcount();
+  if (got <= 0) {
+    eof_ = true;
+    return false;
+  }
+  end_ += static_cast<std::size_t>(got);
+  return true;
+}
+
+bool LineReader::next(std::string& line) {
+  std::size_t scanned = begin_;
+  for (;;) {
+    const void* nl = end_ > scanned ? std::memchr(buf_.data() + scanned, '\n', end_ - scanned) : nullptr;
+    if (nl != nullptr) {
+      const std::size_t stop = static_cast<std::size_t>(static_cast<const char*>(nl) - buf_.data()) + 1;
+      line.assign(buf_.data() + begin_, stop - begin_);
+      begin_ = stop;
+      ++count_;
+      return true;
+    }
+    const std::size_t offset = end_ - begin_;
+    if (!fill()) {
+      if (end_ == begin_) return false;
+      line.assign(buf_.data() + begin_, end_ - begin_);
+      begin_ = end_;
+      ++count_;
+      return true;
+    }
+    scanned = begin_ + offset;
+  }
+}
+
+void OutputBuffer::flush() {
+  if (!text_.empty()) {
+    out_.write(text_.data(), static_cast<std::streamsize>(text_.size()));
+    text_.clear();
+  }
+  out_.flush();
+}
+
+}  // namespace geo

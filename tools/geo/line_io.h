@@ -1,0 +1,49 @@
+// Whole-line input and buffered output of the coordinate programs. A line keeps its line end
+// ('\n', and a '\r' before it) when the input has one, so that echoing it reproduces the input.
+#pragma once
+
+#include <cstddef>
+#include <istream>
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace geo {
+
+class LineReader {
+ public:
+  explicit LineReader(std::istream& in) : in_(in), buf_(1 << 16) {}
+  // The next line, however long, with its line end; false at the end of input.
+  bool next(std::string& line);
+  // Number of the line last returned (1 for the first).
+  std::size_t line_number() const { return count_; }
+
+ private:
+  bool fill();
+  std::istream& in_;
+  std::vector<char> buf_;
+  std::size_t begin_ = 0, end_ = 0;
+  std::size_t count_ = 0;
+  bool eof_ = false;
+};
+
+// Collects output and writes it in large blocks (never per line); flush() at the end.
+class OutputBuffer {
+ public:
+  explicit OutputBuffer(std::ostream& out) : out_(out) { text_.reserve(1 << 17); }
+  ~OutputBuffer() { flush(); }
+  OutputBuffer(const OutputBuffer&) = delete;
+  OutputBuffer& operator=(const OutputBuffer&) = delete;
+  std::string& text() { return text_; }
+  // Writes out what is collected once it is large.
+  void maybe_flush() {
+    if (text_.size() >= (1 << 16)) flush();
+  }
+  void flush();
+
+ private:
+  std::ostream& out_;
+  std::string text_;
+};
+
+}  // namespace geo

@@ -1,0 +1,153 @@
+// Quenby: geodesic distance, running total, azimuth and speed between consecutive track
+// points; with -I the end point of a distance and azimuth from a point.
+#include <cmath>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "tools/geo/angle_formats.h"
+#include "tools/geo/geo_args.h"
+#include "tools/geo/geodesic.h"
+#include "tools/geo/line_io.h"
+#include "tools/geo/programs.h"
+#include "tools/geo/quenby_dates.h"
+#include "tools/geo/text_fields.h"
+
+namespace geo {
+
+namespace {
+
+// One track line's fields; fields that do not read are 0 or empty.
+struct TrackPoint {
+  double lon = 0, lat = 0;
+  std::string label;
+  int number = 0;
+  std::optional<long long> time;
+};
+
+void parse_point(const GeoState& g, std::string_view line, TrackPoint& p) {
+  FieldScanner sc(line);
+  p = TrackPoint{};
+  if (g.SP != 0) {
+    std::string_view date, time;
+    const bool have_date = sc.next_word(date);
+    const bool have_time = sc.next_word(time);
+    if (have_date && have_time) p.time = utime(date, time, g.FLAGD, g.FLAGT);
+  }
+  sc.next_double(p.lon);
+  sc.next_double(p.lat);
+  if (g.HLABEL && g.SP == 0) {
+    std::string_view label;
+    if (sc.next_word(label)) p.label.assign(label);
+    sc.next_int(p.number);
+  }
+  if (g.CS) swap(p.lon, p.lat);
+}
+
+double unit_divisor(int unit) { return unit == 2 ? 1000.0 : (unit == 3 ? 1852.0 : 1.0); }
+
+int quenby_forward(const GeoState& g, LineReader& reader, OutputBuffer& ob, std::ostream& err) {
+  std::string prev_line, cur_line;
+  if (!reader.next(prev_line)) return 0;
+  if (!reader.next(cur_line)) {
+    ob.text() += " No data available!\n";
+    return 0;
+  }
+  TrackPoint prev, cur;
+  parse_point(g, prev_line, prev);
+  double total = 0;
+  const double divisor = unit_divisor(g.IU);
+  std::string& out = ob.text();
+  do {
+    parse_point(g, cur_line, cur);
+    if (g.HLABEL && g.SP == 0 && (cur.label != prev.label || cur.number < prev.number)) {
+      // A new track starts here.
+      std::swap(prev_line, cur_line);
+      std::swap(prev, cur);
+      total = 0;
+      continue;
+    }
+    double s = 0, az12 = 0, az21 = 0;
+    GeoPol(g, DegRad(prev.lat, g.IDF), DegRad(prev.lon, g.IDF), DegRad(cur.lat, g.IDF), DegRad(cur.lon, g.IDF), s,
+           az12, az21);
+    s /= divisor;
+    double dt = 0;
+    if (g.SP != 0) {
+      dt = (prev.time && cur.time) ? static_cast<double>(*cur.time - *prev.time) : 0.0;
+      if (!(dt > 0)) {
+        ob.flush();
+        err << " Error in Time !! " << cur_line << "\n";
+        continue;
+      }
+    }
+    if (!std::isfinite(s)) {
+      ob.flush();
+      err << " Cannot compute line " << reader.line_number() << "\n";
+      continue;
+    }
+    total += s;
+    append_fixed(out, s, 5, 12);
+    out += ' ';
+    append_fixed(out, total, 3, 12);
+    out += ' ';
+    append_fixed(out, RadDeg(az12, g.ODF, 3), 3, 8);
+    out += ' ';
+    if (g.SP != 0) {
+      const double speed = (g.IU == 2 || g.IU == 3) ? s / dt * 3600.0 : s / dt;
+      append_fixed(out, speed, 3, 8);
+      out += ' ';
+    }
+    if (g.PO)
+      out += prev_line;
+    else
+      out += '\n';
+    ob.maybe_flush();
+    std::swap(prev_line, cur_line);
+    std::swap(prev, cur);
+  } while (reader.next(cur_line));
+  return 0;
+}
+
+int quenby_inverse(const GeoState& g, LineReader& reader, OutputBuffer& ob) {
+  std::string line;
+  std::string& out = ob.text();
+  const double factor = unit_divisor(g.IU);
+  while (reader.next(line)) {
+    FieldScanner sc(line);
+    double lon = 0, lat = 0, dist = 0, az = 0;
+    sc.next_double(lon);
+    sc.next_double(lat);
+    sc.next_double(dist);
+    sc.next_double(az);
+    double phi2 = 0, lam2 = 0, az21 = 0;
+    PolGeo(g, DegRad(lat, g.IDF), DegRad(lon, g.IDF), dist * factor, DegRad(az, g.IDF), phi2, lam2, az21);
+    append_fixed(out, RadDeg(lam2, g.ODF, 6), 6);
+    out += ' ';
+    append_fixed(out, RadDeg(phi2, g.ODF, 6), 6);
+    out += ' ';
+    const std::size_t rest = is3dfield(line);
+    if (g.PO && rest < line.size())
+      out.append(line, rest);
+    else
+      out += '\n';
+    ob.maybe_flush();
+  }
+  return 0;
+}
+
+}  // namespace
+
+int run_quenby(const std::vector<std::string>& args, std::istream& in, std::ostream& out, std::ostream& err) {
+  GeoState g;
+  GeoInput input(in);
+  try {
+    get_args(g, args, input, out, err);
+  } catch (const GeoExit& e) {
+    return e.status;
+  }
+  LineReader reader(input.stream());
+  OutputBuffer ob(out);
+  return g.INVERSE ? quenby_inverse(g, reader, ob) : quenby_forward(g, reader, ob, err);
+}
+
+}  // namespace geo
