@@ -84,6 +84,8 @@ class TSEGYFile : public TZObject {
   // When not 0, every trace has this many samples: the reel header's count, used when the
   // trace headers' counts do not describe the file's layout (zero or wrong counts).
   int FIXED_SAMPLES = 0;
+  // Trace writes that failed since the file was opened for writing.
+  int write_failures = 0;
 
  private:
   void set_byte_order(bool little);

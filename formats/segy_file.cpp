@@ -1,0 +1,251 @@
+// SEG-Y trace and file objects: sequential reading (with the trace count), writing, closing.
+#include "formats/segy_file.h"
+
+#include <algorithm>
+#include <climits>
+#include <cstring>
+
+#include "formats/segy_byte_order.h"
+
+namespace tarvolin {
+
+namespace {
+constexpr int kReelSize = 3600;
+constexpr int kTraceHeaderSize = 240;
+constexpr int kSamplesOffset = 114;   // "number_of_samples_in_this_trace"
+constexpr int kIntervalOffset = 116;  // "sample_interval_microseconds"
+
+std::string quoted(const std::string& s) { return "\"" + s + "\""; }
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------
+// TSEGYTrace
+
+TSEGYTrace::TSEGYTrace(TZObject* owner, bool little_endian)
+    : TZObject(owner),
+      LITTLEENDIAN(little_endian),
+      HEADER(std::make_unique<TSEGYTraceHeader>(this, little_endian)),
+      DATA(std::size_t(MAX_FILE_SAMPLES) * 4, 0),
+      CONVERTED_DATA(std::size_t(MAX_FILE_SAMPLES), 0.0) {
+  SETNAME();
+}
+void TSEGYTrace::SETNAME() { NAME = "TSEGYTrace"; }
+
+int TSEGYTrace::format_code() const {
+  const auto* file = dynamic_cast<const TSEGYFile*>(OWNER);
+  return file ? file->format_code() : 0;
+}
+
+int TSEGYTrace::NUMSAMPLES() const {
+  return int(HEADER->GETFIELDVALUE("number_of_samples_in_this_trace").as_int());
+}
+
+int TSEGYTrace::DATASIZE() const { return bytes_per_sample(format_code()) * NUMSAMPLES(); }
+
+std::string TSEGYTrace::read_impl(SegyStream& s, bool convert) {
+  std::uint8_t head[kTraceHeaderSize];
+  if (s.read(head, sizeof head) < sizeof head) return LAST_ERROR = "Cannot read header (SHORTREAD)";
+  const auto* file = dynamic_cast<const TSEGYFile*>(OWNER);
+  const int fixed = file ? file->FIXED_SAMPLES : 0;
+  const int n = fixed > 0 ? fixed : int(load_u16(head + kSamplesOffset, HEADER->LITTLEENDIAN));
+  const int code = format_code();
+  const std::size_t bytes = std::size_t(bytes_per_sample(code)) * std::size_t(n);  // <= DATA.size()
+  if (convert) {
+    if (s.read(DATA.data(), bytes) < bytes) return LAST_ERROR = "Cannot read trace data from file (SHORTREAD)";
+  } else if (s.position() + static_cast<long long>(bytes) > s.size() ||
+             !s.seek(s.position() + static_cast<long long>(bytes))) {
+    return LAST_ERROR = "Cannot read trace data from file (SHORTREAD)";
+  }
+  // The whole trace arrived: only now does the header change.
+  std::memcpy(HEADER->BIN_DATA.data(), head, sizeof head);
+  if (fixed > 0) store_u16(HEADER->BIN_DATA.data() + kSamplesOffset, std::uint16_t(fixed), HEADER->LITTLEENDIAN);
+  if (convert) {
+    const std::string_view kind = format_kind(code);
+    if (!kind.empty()) FROMINTERNALFORMATTODOUBLE(kind);
+  }
+  LAST_ERROR.clear();
+  return LAST_ERROR;
+}
+
+std::string TSEGYTrace::READ(SegyStream& FILE_STREAM) { return read_impl(FILE_STREAM, true); }
+std::string TSEGYTrace::SKIP(SegyStream& FILE_STREAM) { return read_impl(FILE_STREAM, false); }
+
+std::string TSEGYTrace::WRITE(SegyStream& FILE_STREAM) {
+  if (!HEADER->WRITE(FILE_STREAM).empty()) return LAST_ERROR = "Cannot write header (SHORTWRITE)";
+  const std::string_view kind = format_kind(format_code());
+  if (!kind.empty()) FROMDOUBLETOINTERNALFORMAT(kind);
+  const std::size_t bytes = std::size_t(DATASIZE());
+  if (FILE_STREAM.write(DATA.data(), bytes) < bytes) return LAST_ERROR = "Cannot write trace data to file (SHORTWRITE)";
+  LAST_ERROR.clear();
+  return LAST_ERROR;
+}
+
+namespace {
+int code_of_kind(std::string_view kind) {
+  for (int code : {1, 2, 3, 5, 8})
+    if (format_kind(code) == kind) return code;
+  return 0;
+}
+}  // namespace
+
+void TSEGYTrace::FROMINTERNALFORMATTODOUBLE(std::string_view DATA_TYPE) {
+  decode_samples(code_of_kind(DATA_TYPE), DATA.data(), std::size_t(NUMSAMPLES()), LITTLEENDIAN,
+                 CONVERTED_DATA.data());
+}
+
+void TSEGYTrace::FROMDOUBLETOINTERNALFORMAT(std::string_view DATA_TYPE) {
+  encode_samples(code_of_kind(DATA_TYPE), CONVERTED_DATA.data(), std::size_t(NUMSAMPLES()), LITTLEENDIAN,
+                 DATA.data());
+}
+
+// ---------------------------------------------------------------------------------------------
+// TSEGYFile
+
+TSEGYFile::TSEGYFile(TZObject* owner)
+    : TZObject(owner),
+      HEADER(std::make_unique<TSEGYHeader>(this, false)),
+      TRACE(std::make_unique<TSEGYTrace>(this, false)) {
+  SETNAME();
+}
+
+TSEGYFile::~TSEGYFile() {
+  if (STREAM) STREAM->close();
+}
+
+void TSEGYFile::SETNAME() { NAME = "TSEGYFile"; }
+
+int TSEGYFile::format_code() const { return int(HEADER->GETFIELDVALUE("data_sample_format_code").as_int()); }
+
+void TSEGYFile::set_byte_order(bool little) {
+  LITTLEENDIAN = little;
+  HEADER->LITTLEENDIAN = little;
+  TRACE->LITTLEENDIAN = little;
+  TRACE->HEADER->LITTLEENDIAN = little;
+}
+
+std::string TSEGYFile::SETFILENAME(const std::string& FNAME) {
+  FILE_NAME = FNAME;
+  LAST_ERROR.clear();
+  return LAST_ERROR;
+}
+
+std::string TSEGYFile::OPENFORREADING(int START_SHOT) {
+  if (STREAM) STREAM->close();
+  STREAM.reset();
+  OPENED = false;
+  NUM_SHOTS = 0;
+  FIXED_SAMPLES = 0;
+  set_byte_order(false);
+  const std::string cannot = "Cannot open input file " + quoted(FILE_NAME);
+  auto fail = [&](const std::string& why) {
+    STREAM.reset();
+    NUM_SHOTS = 0;
+    LAST_ERROR = why.empty() ? cannot + "." : cannot + ": " + why + ".";
+    return LAST_ERROR;
+  };
+
+  STREAM = SegyStream::open_read(FILE_NAME);
+  if (!STREAM) return fail("");
+  if (!READHEADER().empty()) return fail("the file is shorter than a SEG-Y reel header (3600 bytes)");
+
+  // Byte order: a format code that only makes sense byte-swapped marks a little-endian file.
+  int code = format_code();
+  if (!supported_format(code)) {
+    const int swapped = std::int16_t(bswap16(std::uint16_t(code)));
+    if (!supported_format(swapped))
+      return fail("sample format code " + std::to_string(code) + " is not supported (1, 2, 3, 5 and 8 are)");
+    set_byte_order(true);
+    code = swapped;
+  }
+  const long long bps = bytes_per_sample(code);
+  const long long size = STREAM->size();
+  const bool le = LITTLEENDIAN;
+
+  // Count by hopping from trace header to trace header (only the sample counts are read).
+  const long long want = std::max(START_SHOT, 1) - 1;
+  long long off = kReelSize;
+  long long count = 0;
+  long long start_off = -1;
+  int first_ns = -1;
+  while (off + kTraceHeaderSize <= size && count < INT_MAX) {
+    if (count == want) start_off = off;
+    std::uint8_t b[2];
+    if (STREAM->read_at(off + kSamplesOffset, b, 2) < 2) break;
+    const int ns = load_u16(b, le);
+    if (count == 0) first_ns = ns;
+    const long long next = off + kTraceHeaderSize + ns * bps;
+    if (next > size) break;
+    ++count;
+    off = next;
+  }
+  if (start_off < 0) start_off = count == want ? off : size;
+
+  // Trace headers whose counts do not describe the layout (zero counts, or a chain that ends in
+  // the middle of a trace) while the reel header's count tiles the file exactly: fixed traces.
+  const long long reel_ns = std::uint16_t(HEADER->GETFIELDVALUE("number_of_samples_per_data_trace_for_this_reel").as_int());
+  if (reel_ns > 0 && (off != size || first_ns == 0) && size > kReelSize) {
+    const long long t = kTraceHeaderSize + reel_ns * bps;
+    if ((size - kReelSize) % t == 0) {
+      FIXED_SAMPLES = int(reel_ns);
+      count = std::min<long long>((size - kReelSize) / t, INT_MAX);
+      start_off = kReelSize + std::min(want, count) * t;
+    }
+  }
+
+  // The first trace must have a positive sample interval (its own or the reel header's).
+  if (count > 0) {
+    std::uint8_t b[2];
+    STREAM->read_at(kReelSize + kIntervalOffset, b, 2);
+    const int trace_dt = std::int16_t(load_u16(b, le));
+    const int reel_dt = int(HEADER->GETFIELDVALUE("sample_interval_for_this_reel_microseconds").as_int());
+    if (trace_dt <= 0 && reel_dt <= 0)
+      return fail("the sample interval (" + std::to_string(trace_dt) + " microseconds) is not positive");
+  }
+
+  if (!STREAM->seek(start_off)) return fail("");
+  NUM_SHOTS = int(count);
+  OPENED = true;
+  LAST_ERROR.clear();
+  return LAST_ERROR;
+}
+
+std::string TSEGYFile::OPENFORWRITING() {
+  if (STREAM) STREAM->close();
+  STREAM = SegyStream::create(FILE_NAME);
+  FIXED_SAMPLES = 0;
+  if (!STREAM) {
+    OPENED = false;
+    return LAST_ERROR = "Cannot open output file " + quoted(FILE_NAME) + ".";
+  }
+  OPENED = true;
+  LAST_ERROR.clear();
+  return LAST_ERROR;
+}
+
+std::string TSEGYFile::READHEADER() {
+  LAST_ERROR = STREAM ? HEADER->READ(*STREAM) : "Cannot read header (SHORTREAD)";
+  return LAST_ERROR;
+}
+
+std::string TSEGYFile::WRITEHEADER() {
+  LAST_ERROR = STREAM ? HEADER->WRITE(*STREAM) : "Cannot write header (SHORTWRITE)";
+  return LAST_ERROR;
+}
+
+std::string TSEGYFile::READNEXTTRACE() {
+  LAST_ERROR = STREAM ? TRACE->READ(*STREAM) : "Cannot read header (SHORTREAD)";
+  return LAST_ERROR;
+}
+
+std::string TSEGYFile::WRITECURRENTTRACE() {
+  LAST_ERROR = STREAM ? TRACE->WRITE(*STREAM) : "Cannot write header (SHORTWRITE)";
+  return LAST_ERROR;
+}
+
+void TSEGYFile::CLOSE() {
+  if (STREAM && !STREAM->close()) LAST_ERROR = "Cannot write the output file " + quoted(FILE_NAME) + " completely.";
+  STREAM.reset();
+  OPENED = false;
+}
+
+}  // namespace tarvolin

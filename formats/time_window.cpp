@@ -1,0 +1,43 @@
+// The time window: sample count, recording delay and the copy of BUFFER into TRACE.
+#include "formats/time_window.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "formats/text_numbers.h"
+#include "formats/trace_state.h"
+
+namespace tarvolin {
+
+std::string APPLY_TIME_WIN(TraceState& st, const DATAREA& INSIG, DATAREA& OUTSIG, double START_SWEEP,
+                           double END_SWEEP) {
+  // 1. Samples of the window, truncated toward zero and kept within the trace limit.
+  const double len = (END_SWEEP - START_SWEEP) * st.S_R;
+  st.NCAMP = std::isfinite(len) && len > 0 ? int(std::min(std::trunc(len), double(MAXSAM))) : 0;
+
+  // 2. Recording delay by the acquisition mode.
+  const int mode = st.SEGY_OPTIONS.Z_scaler;
+  if (mode == 0) {
+    st.RITARDO = st.IN_SHOT_HEADER.DELAY_RECORDING;
+  } else if (mode == 1) {
+    const double l = double(st.IN_SHOT_HEADER.NUMBER_OF_SAMPLES) / st.S_R;  // trace length, ms
+    if (std::isfinite(l) && l > 0) st.RITARDO = l * std::trunc(double(st.WATER_DEPTH) * 1.3333 / l);
+  }
+
+  // 3. Status text.
+  std::string status = fmt_fixed(st.RITARDO, 1);
+  if (status.size() < 3) status.insert(0, 3 - status.size(), ' ');
+  status.insert(0, "DELAY =");
+
+  // 4-5. Copy from the window start: OUTSIG[m] := INSIG[m + f], m = 1 .. 32767 - f.
+  const double fs = std::nearbyint(START_SWEEP * st.S_R);
+  if (!std::isnan(fs) && fs <= double(MAXSAM)) {
+    const int f = fs > 0 ? int(fs) : 0;
+    const int count = MAXSAM + 1 - f;
+    std::memmove(OUTSIG.SWEEP.data() + 1, INSIG.SWEEP.data() + 1 + f, std::size_t(count) * sizeof(double));
+  }
+  return status;
+}
+
+}  // namespace tarvolin
