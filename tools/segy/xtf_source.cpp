@@ -1,0 +1,58 @@
+// File and memory byte sources of the XTF reader.
+#include "tools/segy/xtf_source.h"
+
+#include <algorithm>
+#include <cstring>
+#include <limits>
+
+namespace pellory {
+
+XtfFileSource::~XtfFileSource() { close(); }
+
+bool XtfFileSource::open(const std::string& path) {
+    close();
+    file_ = std::fopen(path.c_str(), "rb");
+    if (!file_) return false;
+    pos_ = 0;
+    size_ = 0;
+    if (std::fseek(file_, 0, SEEK_END) == 0) {
+        long end = std::ftell(file_);
+        if (end > 0) size_ = static_cast<std::uint64_t>(end);
+    }
+    std::fseek(file_, 0, SEEK_SET);
+    return true;
+}
+
+void XtfFileSource::close() {
+    if (file_) std::fclose(file_);
+    file_ = nullptr;
+    pos_ = size_ = 0;
+}
+
+std::uint64_t XtfFileSource::read(void* dst, std::uint64_t n) {
+    if (!file_ || n == 0) return 0;
+    std::uint64_t got = std::fread(dst, 1, static_cast<std::size_t>(n), file_);
+    pos_ += got;
+    return got;
+}
+
+bool XtfFileSource::seek(std::uint64_t pos) {
+    if (!file_ || pos > static_cast<std::uint64_t>(std::numeric_limits<long>::max())) return false;
+    if (std::fseek(file_, static_cast<long>(pos), SEEK_SET) != 0) return false;
+    pos_ = pos;
+    return true;
+}
+
+std::uint64_t XtfMemorySource::read(void* dst, std::uint64_t n) {
+    std::uint64_t got = pos_ < size_ ? std::min(n, size_ - pos_) : 0;
+    if (got) std::memcpy(dst, data_ + pos_, static_cast<std::size_t>(got));
+    pos_ += got;
+    return got;
+}
+
+bool XtfMemorySource::seek(std::uint64_t pos) {
+    pos_ = pos;
+    return true;
+}
+
+}  // namespace pellory
