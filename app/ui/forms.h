@@ -14,6 +14,9 @@ class TW_depth_form;
 class TDisplayControlsForm;
 // --- processing ---
 class TProcessingForm;
+// --- notebook and interpretation board ---
+class TNotesForm;
+class TInterpret_Form;
 
 struct Forms {
   TKelvoraForm* KelvoraForm = nullptr;
@@ -23,6 +26,8 @@ struct Forms {
   TSEGYSelectForm* SEGYSelectForm = nullptr;
   TAsciiSelectForm* AsciiSelectForm = nullptr;
   TW_depth_form* W_depth_form = nullptr;
+  TNotesForm* NotesForm = nullptr;
+  TInterpret_Form* Interpret_Form = nullptr;
 };
 
 }  // namespace tarvolin::ui

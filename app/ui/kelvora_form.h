@@ -11,6 +11,8 @@
 #include <QMap>
 #include <QString>
 #include <array>
+#include <memory>
+#include <functional>
 
 #include "app/app_context.h"
 #include "app/session_file.h"
@@ -153,13 +155,71 @@ class TKelvoraForm : public QMainWindow, public LogSink {
 
   // --- open commands (kelvora_form_open.cpp) ---
   void init_open_commands();
+  // Wires the open dialogs to the window and to each other; Program calls it once they exist.
+  void init_open_dialogs();
+  void OpenFile1Click();
+  void Close1Click();
+  void Shots1Click();
+  // Window parts of the Vesko opens: the core open, the status line, the shot dialog.
+  // False (with the message shown) when the open failed.
+  bool OPEN_VESKO20();
+  bool OPEN_VESKO05();
+  void INIT_FILEHEADER_WIN();
+  // "Tarvolin File Header" tab: the header grid of the record files and the notes memo.
+  class QTableWidget* FileHeaderGrid = nullptr;
+  QPlainTextEdit* Memo2 = nullptr;
+  // The file name OpenDialog1 last returned (full path), read by the run summary.
+  QString OpenDialog1FileName;
+  // Steps of the open that belong to other areas; each is called when set.
+  std::function<void()> clear_can_measure;          // CAN_MEASURE := false
+  std::function<void()> clean_fix_cells;            // CLEAN_FIX_CELLS: empty the navigation grid
+  std::function<void(int rows)> clear_nav_grid;     // ClearNavButtClick, grid sized for `rows` rows
+  std::function<void(int rows)> nav_grid_for_shots; // shot dialog OK: `rows` rows, "Navigation String"
+  std::function<void(int min, int max, int value)> analysis_shot_range;  // Sel_ana_spin
+  std::function<void()> open_ascii;                 // OPEN_ASCII
+  std::function<void()> open_binary;                // shows BINSelectForm
+  std::function<void()> open_xtf;                   // OPEN_XTF with INFILENAME (and GroupBox9)
+  std::function<bool()> time_slice_visible;         // the time-slice window is shown
 
   // --- run and profile (kelvora_form_run.cpp) ---
   void init_run_commands();
 
+  // --- readout, picking, notebook, profile image (kelvora_form_picking.cpp) ---
+  // True from the end of a run until a file is opened or the shot dialog runs again; the
+  // cursor readout works only while it is true.
+  bool CAN_MEASURE = false;
+  QString CURRENTFILE;  // name of the last saved picture
+  QImage Image2;        // the Bitmaps tab picture
+  QLabel* Image2View = nullptr;
+  QScrollArea* ScrollBox2 = nullptr;
+  QToolButton* SpeedButton7 = nullptr;  // Bitmaps tab: to the interpretation board
+  void init_picking_commands();
+  void CALC_POINT_ATTRIBUTES(const QImage& IMMAGINE, int X, int Y, int XMIN, int XMAX, int YMIN, int YMAX);
+  void DisplayMouseMove(int X, int Y);
+  void DisplayMouseDown(Qt::MouseButton BUTTON, int X, int Y);
+  void DisplayStartDrag();
+  void DisplayDragOver(int X, int Y);
+  void DisplayMouseUp();
+  void TWOD_PLOT(QImage& IMMAGINE, int XM, int YM, int SHT, bool WANT_TEXT);
+  void Save1Click();
+  void Saveall_menuClick();
+  void CreateaNotebook1Click();
+  void New1Click();
+  void Copy1Click();
+  void Cut1Click();
+  void paste1Click();
+  void SpeedButton7Click();
+  void image2_updated();
+  class TNotesForm* notes_form();
+  class TInterpret_Form* interpret_form();
+
  signals:
   // The display settings model changed outside the display-controls window (defaults file).
   void displaySettingsChanged();
+
+ private:
+  struct PickingArea;
+  std::shared_ptr<PickingArea> picking_;  // created and used in kelvora_form_picking.cpp
 
  protected:
   void closeEvent(QCloseEvent* e) override;
