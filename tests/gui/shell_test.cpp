@@ -255,3 +255,67 @@ TEST(MainWindow, CaptionStripTabsAndMenus) {
   // Stay disabled whatever else lands.
   for (QAction* a : {f.ExportAscii1, f.Print1, f.MenuItem3, f.Openitem}) EXPECT_FALSE(a->isEnabled()) << a->objectName().toStdString();
 }
+
+TEST(MainWindow, EveryMenuItemWithItsCaptionAndShortCut) {
+  Sandbox sb;
+  ScopedScriptedDialogs dlg;
+  Program p(sb.paths);
+  TKelvoraForm& f = *p.main_window;
+  struct Item { QMenu* menu; const char* caption; const char* name; const char* key; };
+  const Item items[] = {
+      {f.FileMenu, "&Select Working Directory", "Working_dirclick", ""},
+      {f.FileMenu, "&Open", "OpenFile1", ""},
+      {f.FileMenu, "&Close", "Close1", ""},
+      {f.FileMenu, "C&reate  Notebook", "CreateaNotebook1", ""},
+      {f.FileMenu, "Ex&port Ascii", "ExportAscii1", ""},
+      {f.FileMenu, "&Save Line Bitmap", "Save1", ""},
+      {f.FileMenu, "Save &Positioning", "SavenavButt", ""},
+      {f.FileMenu, "Save &All", "Saveall_menu", ""},
+      {f.FileMenu, "E&xtract NAV from SEGY", "ExtractNAV1", ""},
+      {f.FileMenu, "Pellory conversion", "XTF2SEGclick", ""},
+      {f.FileMenu, "Corvex", "Corvex", ""},
+      {f.FileMenu, "Save &Configuration", "SaveConfig1", ""},
+      {f.FileMenu, "&Print", "Print1", ""},
+      {f.FileMenu, "&Exit", "Exit1", ""},
+      {f.ImageEditMenu, "&New", "New1", "Ctrl+N"},
+      {f.ImageEditMenu, "&Copy", "Copy1", "Ctrl+C"},
+      {f.ImageEditMenu, "Cu&t", "Cut1", "Ctrl+X"},
+      {f.ImageEditMenu, "&Paste", "paste1", "Ctrl+V"},
+      {f.SelectMenu, "S&hots", "Shots1", ""},
+      {f.SelectMenu, "Annot. Font", "AnnotFont1", ""},
+      {f.SelectMenu, "Title Font", "TitleFont1", ""},
+      {f.SelectMenu, "&Pen color", "Pencolor1", ""},
+      {f.ProcessMenu, "&Edit Processing Sequence", "EditSequence1", ""},
+      {f.ProcessMenu, "&Go Process", "GoProcess1", ""},
+      {f.MapMenu, "Open Form", "OpenMapclick", ""},
+      {f.MapMenu, "World Map", "MenuItem3", ""},
+      {f.MapMenu, "NMEA string OUT", "MenuItem4", ""},
+      {f.InterpretationMenu, "Open", "Openitem", ""},
+      {f.BatchMenu, "&CMD Prompt", "CMD", ""},
+      {f.BatchMenu, "&Bottom Detection", "Bottom_detection", ""},
+      {f.BatchMenu, "&Time Slice", "ExtractTimeSlices1", ""},
+      {f.HelpMenu, "Tarvolin Handbook", "Manpages", ""},
+      {f.HelpMenu, "&Disclaimers", "Disclaimers1", ""},
+      {f.OrvikMenu, "Anglet", "Anglet", ""},
+      {f.OrvikMenu, "Brennet", "Brennet", ""},
+      {f.OrvikMenu, "Quenby", "Quenby", ""},
+      {f.OrvikMenu, "Tolvane", "Tolvane", ""},
+      {f.OrvikMenu, "Harlix", "Harlix", ""},
+  };
+  for (const Item& it : items) {
+    QAction* found = nullptr;
+    for (QAction* a : it.menu->actions())
+      if (a->objectName() == it.name) found = a;
+    ASSERT_NE(found, nullptr) << it.name;
+    EXPECT_EQ(found->text(), it.caption) << it.name;
+    EXPECT_EQ(found->shortcut(), QKeySequence(it.key)) << it.name;
+  }
+  EXPECT_EQ(f.OrvikMenu->title(), "Orvik geo utility");
+  EXPECT_EQ(f.MenuItem1->text(), "Interpretation Board");
+  // Process > Go Process and the Interpretation Board heading do nothing.
+  const QString log = f.LogMemo->toPlainText();
+  f.GoProcess1->trigger();
+  f.MenuItem1->trigger();
+  EXPECT_EQ(f.LogMemo->toPlainText(), log);
+  EXPECT_TRUE(dlg.messages.isEmpty());
+}
