@@ -65,7 +65,13 @@ void INIT_MUTE_ARRAY(TraceState& st, ProcessingState& ps, int SEQ_ID, const std:
   long long line_no = 0;
   while (std::getline(in, line)) {
     ++line_no;
-    const auto rec = parse_curve_line(line, "\"" + NOMEFILE + "\" line " + std::to_string(line_no));
+    std::optional<CurveRecord> rec;
+    try {
+      rec = parse_curve_line(line, "\"" + NOMEFILE + "\" line " + std::to_string(line_no));
+    } catch (const TarvolinError&) {
+      for (int s = 0; s <= MAXSHOT; ++s) T(s) = 0.0;  // no half-loaded curve stays behind
+      throw;
+    }
     if (!rec || rec->shot < 0 || rec->shot > MAXSHOT) continue;  // blank, or no slot
     if (!any) {
       first_shot = rec->shot;

@@ -1,0 +1,149 @@
+// Curve files: loading, interpolation, bounds, and the faults of empty lines and bad records.
+#include <gtest/gtest.h>
+
+#include "formats/errors.h"
+#include "processing/curves.h"
+#include "seq_test_util.h"
+
+namespace tarvolin {
+namespace {
+
+using seqtest::scratch_dir;
+using seqtest::write_file;
+
+struct Loaded {
+  std::unique_ptr<TraceState> st = std::make_unique<TraceState>();
+  std::unique_ptr<ProcessingState> ps = std::make_unique<ProcessingState>();
+};
+
+TEST(CurveFile, TwoRecordsHoldEndsAndInterpolate) {
+  const auto dir = scratch_dir();
+  write_file(dir / "a.MUT", "10 100.0\r\n20 200.0\r\n");
+  Loaded l;
+  INIT_MUTE_ARRAY(*l.st, *l.ps, 3, (dir / "a.MUT").string());
+  struct Case {
+    int shot;
+    double time;
+  };
+  for (const Case c : {Case{0, 100}, Case{9, 100}, Case{10, 100}, Case{15, 150}, Case{20, 200}, Case{21, 200},
+                       Case{80000, 200}}) {
+    SCOPED_TRACE(c.shot);
+    EXPECT_DOUBLE_EQ(l.st->MUTEARRAY(c.shot, 3), c.time);
+  }
+  EXPECT_DOUBLE_EQ(l.ps->MINTWT[3], 100.0);
+  EXPECT_DOUBLE_EQ(l.ps->MAXTWT[3], 200.0);
+}
+
+TEST(CurveFile, ZeroTimeIsInterpolatedOver) {
+  const auto dir = scratch_dir();
+  write_file(dir / "z.MUT", "10 100\n12 0\n14 120\n");
+  Loaded l;
+  INIT_MUTE_ARRAY(*l.st, *l.ps, 1, (dir / "z.MUT").string());
+  EXPECT_DOUBLE_EQ(l.st->MUTEARRAY(11, 1), 105.0);
+  EXPECT_DOUBLE_EQ(l.st->MUTEARRAY(12, 1), 110.0);
+  EXPECT_DOUBLE_EQ(l.st->MUTEARRAY(13, 1), 115.0);
+  EXPECT_DOUBLE_EQ(l.ps->MINTWT[1], 100.0);
+  EXPECT_DOUBLE_EQ(l.ps->MAXTWT[1], 120.0);
+}
+
+// A trailing empty line (and blank lines between records) once read as a record of shot 0,
+// time 0, which wiped the curve.
+TEST(CurveFile, BlankLinesAreSkipped) {
+  const auto dir = scratch_dir();
+  write_file(dir / "b.MUT", "\r\n10\t100.000 extra text\r\n   \r\n20 200.000\r\n\r\n\n");
+  Loaded l;
+  INIT_MUTE_ARRAY(*l.st, *l.ps, 2, (dir / "b.MUT").string());
+  EXPECT_DOUBLE_EQ(l.st->MUTEARRAY(5, 2), 100.0);
+  EXPECT_DOUBLE_EQ(l.st->MUTEARRAY(15, 2), 150.0);
+  EXPECT_DOUBLE_EQ(l.st->MUTEARRAY(30000, 2), 200.0);
+}
+
+TEST(CurveFile, PositionTextLinesGiveShotAndYear) {
+  const auto dir = scratch_dir();
+  write_file(dir / "c.REF", "5 2005 100 7 30 15 44.5 12.25  0.1 7.50\r\n7 2007 1 1 1 1 44.6 12.3  0.2 7.60\r\n");
+  Loaded l;
+  INIT_MUTE_ARRAY(*l.st, *l.ps, 4, (dir / "c.REF").string());
+  EXPECT_DOUBLE_EQ(l.st->MUTEARRAY(5, 4), 2005.0);
+  EXPECT_DOUBLE_EQ(l.st->MUTEARRAY(6, 4), 2006.0);
+  EXPECT_DOUBLE_EQ(l.st->MUTEARRAY(7, 4), 2007.0);
+}
+
+TEST(CurveFile, ItemsLoadIndependently) {
+  const auto dir = scratch_dir();
+  write_file(dir / "3.MUT", "1 50\n9 50\n");
+  write_file(dir / "5.MUT", "1 70\n9 90\n");
+  Loaded l;
+  INIT_MUTE_ARRAY(*l.st, *l.ps, 3, (dir / "3.MUT").string());
+  INIT_MUTE_ARRAY(*l.st, *l.ps, 5, (dir / "5.MUT").string());
+  EXPECT_DOUBLE_EQ(l.st->MUTEARRAY(4, 3), 50.0);
+  EXPECT_DOUBLE_EQ(l.st->MUTEARRAY(5, 5), 80.0);
+  EXPECT_DOUBLE_EQ(l.ps->MAXTWT[3], 50.0);
+  EXPECT_DOUBLE_EQ(l.ps->MAXTWT[5], 90.0);
+}
+
+TEST(CurveFile, ShotsWithoutSlotAreLeftOut) {
+  const auto dir = scratch_dir();
+  write_file(dir / "o.MUT", "-3 10\n2 20\n4 40\n90000 999\n");
+  Loaded l;
+  INIT_MUTE_ARRAY(*l.st, *l.ps, 1, (dir / "o.MUT").string());
+  EXPECT_DOUBLE_EQ(l.st->MUTEARRAY(0, 1), 20.0);
+  EXPECT_DOUBLE_EQ(l.st->MUTEARRAY(3, 1), 30.0);
+  EXPECT_DOUBLE_EQ(l.st->MUTEARRAY(80000, 1), 40.0);
+}
+
+TEST(CurveFile, LastRecordZeroLeavesTheTailAtZeroWithoutHanging) {
+  const auto dir = scratch_dir();
+  write_file(dir / "l.MUT", "10 100\n20 200\n30 0\n");
+  Loaded l;
+  INIT_MUTE_ARRAY(*l.st, *l.ps, 1, (dir / "l.MUT").string());
+  EXPECT_DOUBLE_EQ(l.st->MUTEARRAY(15, 1), 150.0);
+  EXPECT_DOUBLE_EQ(l.st->MUTEARRAY(40, 1), 0.0);
+}
+
+TEST(CurveFile, EmptyFileGivesAZeroCurve) {
+  const auto dir = scratch_dir();
+  write_file(dir / "e.MUT", "");
+  Loaded l;
+  l.st->MUTEARRAY(7, 1) = 55.0;
+  INIT_MUTE_ARRAY(*l.st, *l.ps, 1, (dir / "e.MUT").string());
+  EXPECT_DOUBLE_EQ(l.st->MUTEARRAY(7, 1), 0.0);
+  EXPECT_DOUBLE_EQ(l.ps->MAXTWT[1], 0.0);
+}
+
+TEST(CurveFile, ErrorsClearTheColumnAndNameTheProblem) {
+  const auto dir = scratch_dir();
+  write_file(dir / "bad.MUT", "10 100\n11 abc\n");
+  write_file(dir / "one.MUT", "10\n");
+  struct Case {
+    std::string file;
+    std::string message;
+  };
+  const Case cases[] = {
+      {(dir / "bad.MUT").string(), "Invalid numeric format in \"" + (dir / "bad.MUT").string() + "\" line 2"},
+      {(dir / "one.MUT").string(), "Invalid numeric format in \"" + (dir / "one.MUT").string() + "\" line 1"},
+      {(dir / "missing.MUT").string(), "File not found: \"" + (dir / "missing.MUT").string() + "\""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    Loaded l;
+    l.st->MUTEARRAY(10, 2) = 7.0;
+    try {
+      INIT_MUTE_ARRAY(*l.st, *l.ps, 2, c.file);
+      ADD_FAILURE() << "no error";
+    } catch (const TarvolinError& e) {
+      EXPECT_EQ(std::string(e.what()), c.message);
+    }
+    EXPECT_DOUBLE_EQ(l.st->MUTEARRAY(10, 2), 0.0);
+  }
+}
+
+TEST(CurveFile, ItemOutsideTheStoreIsRefused) {
+  Loaded l;
+  for (int item : {0, 51, -1}) EXPECT_THROW(INIT_MUTE_ARRAY(*l.st, *l.ps, item, "x"), TarvolinError) << item;
+  EXPECT_FALSE(curve_time(*l.st, 80001, 1).has_value());
+  EXPECT_FALSE(curve_time(*l.st, 1, 0).has_value());
+  EXPECT_TRUE(curve_time(*l.st, 0, 50).has_value());
+}
+
+}  // namespace
+}  // namespace tarvolin
