@@ -1,0 +1,50 @@
+// The SEG-Y side of pellory: the binary header from the XTF header, and one 16-bit trace per
+// channel of each sonar and hidden-sonar packet, written through the tools' SEG-Y library.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+
+#include "tools/segy/segy_record.h"
+#include "tools/segy/segy_setup.h"
+#include "tools/segy/xtf_run.h"
+
+namespace pellory {
+
+// Sample interval in microseconds of `count` samples over `duration` seconds, rounded to the
+// nearest microsecond (0.06 s, a 32-bit float, over 1500 samples gives 40); 0 for no samples or a
+// duration that is not positive; at most 65,535.
+int sample_interval_us(float duration, std::uint32_t count);
+
+// Samples written per trace at most: the trace header's count field is 16 bits.
+inline constexpr std::uint32_t kMaxTraceSamples = 65535;
+
+class SegyConverter final : public XtfPacketSink {
+public:
+    // `out` is open for writing with its 3600 header bytes cleared; `err` gets the byte count of
+    // every trace written and the conversion's warnings.
+    SegyConverter(segytools::segy_record& out, const segytools::SegySettings& settings, std::FILE* err)
+        : out_(out), settings_(settings), err_file_(err) {}
+
+    // Prints the header block and sets 3212 (sonar channels), 3224 (format 3) and 3254 (metres).
+    bool ProcessXTFHeader(const XtfFileHeader& header, std::ostream& out) override;
+    // One trace per channel; channels that cannot be converted are reported on err and skipped.
+    // Output failures throw segytools::FatalError.
+    bool ProcessSidescanPing(const std::uint8_t* packet, std::size_t size, const XtfFileHeader& header,
+                             const XtfCounters& counters, std::ostream& out, std::ostream& err) override;
+
+    std::uint64_t traces_written() const { return traces_; }
+
+private:
+    void write_trace(const PingHeader& ping, const XtfFileHeader& header,
+                     const XtfCounters& counters, int k, const PingChanHeader& channel, std::uint32_t count,
+                     const std::uint8_t* samples, std::ostream& out);
+
+    segytools::segy_record& out_;
+    const segytools::SegySettings& settings_;
+    std::FILE* err_file_;
+    bool header_written_ = false;
+    std::uint64_t traces_ = 0;
+};
+
+}  // namespace pellory
