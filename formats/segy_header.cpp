@@ -254,12 +254,18 @@ void TSEGYTraceHeader::set_latlon(const char* xkey, const char* ykey, double lat
 }
 
 void TSEGYTraceHeader::get_latlon(const char* xkey, const char* ykey, double& lat, double& lon) const {
-  double s = double(GETFIELDVALUE("coordinate_multiplication_scalar_for_bytes_73-88").as_int());
-  if (s == 0) s = 1;
-  if (s < 0) s = -1.0 / s;
-  const double f = GETFIELDVALUE("coordinate_units").as_int() == 2 ? s / 3600.0 : s;
-  lon = double(GETFIELDVALUE(xkey).as_int()) * f;
-  lat = double(GETFIELDVALUE(ykey).as_int()) * f;
+  // Scalar 0 counts as 1; a negative scalar divides. Dividing (rather than multiplying by the
+  // reciprocal) keeps whole results exact: 7200000 / 1000 / 3600 is exactly 2.
+  const long long s = GETFIELDVALUE("coordinate_multiplication_scalar_for_bytes_73-88").as_int();
+  const bool arcsec = GETFIELDVALUE("coordinate_units").as_int() == 2;
+  auto scale = [&](long long raw) {
+    double v = double(raw);
+    if (s > 0) v *= double(s);
+    if (s < 0) v /= double(-s);
+    return arcsec ? v / 3600.0 : v;
+  };
+  lon = scale(GETFIELDVALUE(xkey).as_int());
+  lat = scale(GETFIELDVALUE(ykey).as_int());
 }
 
 void TSEGYTraceHeader::SETSOURCELATLON(double LAT, double LON, int /*MSCALAR*/, int MUNIT) {
