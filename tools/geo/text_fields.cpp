@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <system_error>
 
 namespace geo {
@@ -154,6 +155,15 @@ void append_fixed(std::string& out, double v, int precision, int width) {
     len = ec == std::errc() ? static_cast<int>(ptr - buf) : 0;
   } else {
     len = std::snprintf(buf, sizeof buf, "%.*f", precision, v);
+  }
+  // A value that rounds to zero prints without a sign (no "-0.00" from rounding noise).
+  if (len > 0 && buf[0] == '-') {
+    bool zero = true;
+    for (int i = 1; i < len && zero; ++i) zero = buf[i] == '0' || buf[i] == '.';
+    if (zero) {
+      std::memmove(buf, buf + 1, static_cast<std::size_t>(len - 1));
+      --len;
+    }
   }
   for (int i = len; i < width; ++i) out.push_back(' ');
   out.append(buf, static_cast<std::size_t>(len));

@@ -46,7 +46,8 @@ std::size_t isnthfield(std::string_view text, int n);
 
 void swap(double& a, double& b);
 
-// Appends v as printf "%*.*f" would (width, precision; C locale).
+// Appends v as printf "%*.*f" would (width, precision; C locale), except that a value
+// that rounds to zero has no minus sign.
 void append_fixed(std::string& out, double v, int precision, int width = 0);
 void append_int(std::string& out, long long v);
 
