@@ -182,6 +182,11 @@ void write_segy_trace_data(segy_record& record, std::FILE* err) {
     std::fprintf(err, "%d\n", static_cast<int>(n));
 }
 
+void write_segy_raw_samples(segy_record& record, std::FILE* err) {
+    write_all(record, record.raw.data(), record.raw.size());
+    std::fprintf(err, "%d\n", static_cast<int>(record.raw.size()));
+}
+
 void copy_segy_header(const segy_record& from, segy_record& to, int samples) {
     std::memcpy(to.header(), from.header(), segy_header_size);
     if (samples != -1) set_short(samples, to.header() + 3220);
@@ -203,15 +208,19 @@ void resize_trace_buffer(std::vector<unsigned char>& buffer, std::size_t size) {
 }
 
 void copy_segy_trace_data(const segy_record& from, segy_record& to, int first, int count) {
+    copy_segy_trace_data(from, to, first, count, get_ushort(to.trace_header() + 114));
+}
+
+void copy_segy_trace_data(const segy_record& from, segy_record& to, int first, int count,
+                          std::size_t out_samples) {
     const int out_format = to.format_code();
     const int in_format = from.format_code();
     if (!is_known_format(out_format) || !is_known_format(in_format))
         prerror_and_exit("Error: Unknown Format.\n");
-    const std::size_t out_length = trace_data_length(to);
-    resize_trace_buffer(to.raw, out_length);
     const std::size_t out_width = static_cast<std::size_t>(bytes_per_sample(out_format));
     const std::size_t in_width = static_cast<std::size_t>(bytes_per_sample(in_format));
-    const std::size_t out_samples = out_length / out_width;
+    const std::size_t out_length = out_samples * out_width;
+    resize_trace_buffer(to.raw, out_length);
     const std::size_t in_samples = from.raw.size() / in_width;
     std::size_t n = 0;
     if (first >= 0 && count > 0 && static_cast<std::size_t>(first) < in_samples) {

@@ -99,6 +99,10 @@ void write_segy_trace_header(segy_record& record);
 // prints that number as "%d\n" on err.
 void write_segy_trace_data(segy_record& record, std::FILE* err = stderr);
 
+// Writes the whole raw buffer and prints its byte count as "%d\n" on err (for traces whose
+// sample count is not the one of their header).
+void write_segy_raw_samples(segy_record& record, std::FILE* err = stderr);
+
 // Copies the 3600 header bytes; when samples is not -1 stores it as 'S' at 3220.
 void copy_segy_header(const segy_record& from, segy_record& to, int samples);
 // Copies the 240 trace-header bytes; when samples is not -1 stores it as 'S' at 114.
@@ -107,6 +111,9 @@ void copy_segy_trace_header(const segy_record& from, segy_record& to, int sample
 // first .. first+count-1 (converted when the format codes differ) to output samples 0, 1, ...
 // never past the output buffer or the samples the input trace holds; the rest is zero.
 void copy_segy_trace_data(const segy_record& from, segy_record& to, int first, int count);
+// The same with an explicit number of output samples in place of the output header's count.
+void copy_segy_trace_data(const segy_record& from, segy_record& to, int first, int count,
+                          std::size_t out_samples);
 
 // Resizes a byte buffer, turning an allocation failure into the fatal memory message.
 void resize_trace_buffer(std::vector<unsigned char>& buffer, std::size_t size);
