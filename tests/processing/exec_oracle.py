@@ -113,6 +113,21 @@ def main():
         mean = d.sum(axis=0) / (ntr + 1)
         check(np.allclose(gh, (d - mean).astype(np.float32), rtol=0, atol=1e-3), "hbfm: samples")
 
+    # RSEG reads a second file through an object of its own: the main input goes on in order.
+    with tempfile.TemporaryDirectory() as tmp:
+        inp = os.path.join(tmp, "in.sgy")
+        other = os.path.join(tmp, "other.sgy")
+        second = np.round(rng.normal(0.0, 100.0, size=(ntr + 5, ns))).astype(np.float32)
+        write_input(inp, data, dt)
+        write_input(other, second, dt)
+        o1 = os.path.join(tmp, "o1.sgy")
+        o2 = os.path.join(tmp, "o2.sgy")
+        run(inp, "1|WSEG|%s|5|1" % o1, "2|RSEG|%s" % other, "3|WSEG|%s|5|1" % o2)
+        g1, _, _, _ = read_back(o1)
+        g2, _, _, _ = read_back(o2)
+        check(np.array_equal(g1, data.astype(np.float64)), "rseg: the main input is read in order")
+        check(np.array_equal(g2, second[:ntr].astype(np.float64)), "rseg: the second file in order")
+
     if FAILURES:
         print("%d failure(s)" % len(FAILURES))
         sys.exit(1)

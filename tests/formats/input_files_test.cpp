@@ -1,0 +1,195 @@
+// The input dispatch by extension, closing and rewinding the input, and the checks and rules
+// of the open dialogs.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "formats/errors.h"
+#include "formats/input_files.h"
+#include "formats/open_models.h"
+#include "formats/trace_state.h"
+#include "formats/vesko.h"
+#include "formats/vesko_fixture.h"
+
+using namespace tarvolin;
+namespace vf = vesko_fixture;
+
+TEST(InputDispatch, KindByUpperCasedExtension) {
+  struct Case { const char* path; InputKind kind; const char* ext; };
+  const Case cases[] = {
+      {"/d/line.D02", InputKind::Vesko20, ".D02"}, {"/d/line.d02", InputKind::Vesko20, ".D02"},
+      {"line.d05", InputKind::Vesko05, ".D05"},    {"/d/a.Seg", InputKind::Segy, ".SEG"},
+      {"/d/a.sgy", InputKind::Segy, ".SGY"},       {"/d/a.SEG", InputKind::Segy, ".SEG"},
+      {"t.txt", InputKind::Ascii, ".TXT"},         {"r.Bin", InputKind::Binary, ".BIN"},
+      {"x.xtf", InputKind::Xtf, ".XTF"},           {"/d/shot.dat", InputKind::Other, ".DAT"},
+      {"/d/shot.sg2", InputKind::Other, ".SG2"},   {"/d/a.seg2", InputKind::Other, ".SEG2"},
+      {"/d.seg/noext", InputKind::Other, ""},      {"C:\\survey.d02\\x", InputKind::Other, ""},
+      {"", InputKind::Other, ""},                  {"/d/a.segy", InputKind::Other, ".SEGY"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.path);
+    EXPECT_EQ(input_kind(c.path), c.kind);
+    EXPECT_EQ(upper_extension(c.path), c.ext);
+  }
+  EXPECT_EQ(file_name_only("/a/b/line.D02"), "line.D02");
+  EXPECT_EQ(file_name_only("C:\\a\\x.seg"), "x.seg");
+  EXPECT_EQ(file_name_only("x.seg"), "x.seg");
+}
+
+TEST(CloseAndReset, VeskoInput) {
+  const auto dir = vf::temp_dir();
+  vf::Header h;
+  h.scan_seq = 5;
+  auto st = std::make_unique<TraceState>();
+  st->INFILENAME = vf::write_file(dir + "/l.d02", h, VESKO20_SAMPLES, 3);
+  OPEN_VESKO20(*st);
+  READ_VESKO20(*st, 0, 0, st->TRACE);
+  READ_VESKO20(*st, 0, 0, st->TRACE);
+  EXPECT_EQ(st->SSIG.SCAN_SEQ, 6u);
+
+  // A run that wrote a 2.0 file and an ASCII file: both closed, the input rewound.
+  CREATE_VESKO20_OUTPUT(*st, dir + "/o.D02");
+  st->ASCIIFILE.reset(std::fopen((dir + "/t.txt").c_str(), "wb"));
+  st->ASCIIFILEOPEN = true;
+  const ResetResult r = RESET_FILES(*st);
+  EXPECT_TRUE(r.vesko_output_closed);
+  EXPECT_FALSE(st->OUTFILEOPEN);
+  EXPECT_FALSE(st->OUTFILE);
+  EXPECT_FALSE(st->ASCIIFILEOPEN);
+  EXPECT_FALSE(st->ASCIIFILE);
+  EXPECT_TRUE(st->INFILEOPEN);
+  READ_VESKO20(*st, 0, 0, st->TRACE);
+  EXPECT_EQ(st->SSIG.SCAN_SEQ, 5u);
+  EXPECT_FALSE(RESET_FILES(*st).vesko_output_closed);  // no output this time
+
+  st->RCFILE.reset(std::fopen((dir + "/r.REF").c_str(), "wb"));
+  st->RCFILEOPEN = true;
+  EXPECT_TRUE(CLOSE_FILES(*st));
+  EXPECT_FALSE(st->INFILEOPEN);
+  EXPECT_FALSE(st->INFILE);
+  EXPECT_FALSE(st->RCFILEOPEN);
+  EXPECT_FALSE(st->RCFILE);
+  // Closing with nothing open only reports so.
+  EXPECT_FALSE(CLOSE_FILES(*st));
+}
+
+TEST(CloseAndReset, ZeroFiveInputIsRewoundAndClosed) {
+  const auto dir = vf::temp_dir();
+  vf::Header h;
+  h.scan_seq = 40;
+  auto st = std::make_unique<TraceState>();
+  st->INFILENAME = vf::write_file(dir + "/l.D05", h, VESKO05_SAMPLES, 2);
+  OPEN_VESKO05(*st);
+  READ_VESKO05(*st, 0, 0, st->TRACE);
+  READ_VESKO05(*st, 0, 0, st->TRACE);
+  RESET_FILES(*st);
+  READ_VESKO05(*st, 0, 0, st->TRACE);
+  EXPECT_EQ(st->S05SIG.SCAN_SEQ, 40u);
+  EXPECT_TRUE(CLOSE_FILES(*st));
+  EXPECT_FALSE(st->IN05FILE);
+}
+
+TEST(OpenChecks, SamplingRateAndWaterDepth) {
+  struct Rate { const char* text; double want; };  // want 0: refused
+  const Rate rates[] = {{"2.0", 2.0}, {" 8 ", 8.0}, {"15.151515152", 15.151515152}, {"0", 0}, {"0.0", 0},
+                        {"-4", 0},    {"abc", 0},   {"", 0},     {"2,5", 0},  {"nan", 0}, {"inf", 0}, {"1e400", 0}};
+  for (const auto& r : rates) {
+    SCOPED_TRACE(r.text);
+    if (r.want > 0)
+      EXPECT_EQ(parse_sampling_rate(r.text), r.want);
+    else
+      EXPECT_THROW(parse_sampling_rate(r.text), TarvolinError);
+  }
+  struct Depth { const char* text; int want; };
+  const Depth depths[] = {{"1000", 1000}, {" 35", 35}, {"0", 0}, {"-10", 0}, {"12.5", 0}, {"x", 0}, {"", 0},
+                          {"99999999999", 0}};
+  for (const auto& d : depths) {
+    SCOPED_TRACE(d.text);
+    if (d.want > 0)
+      EXPECT_EQ(parse_water_depth(d.text), d.want);
+    else
+      EXPECT_THROW(parse_water_depth(d.text), TarvolinError);
+  }
+}
+
+TEST(ShotSelectionOk, RangeGivesTheShotCount) {
+  auto st = std::make_unique<TraceState>();
+  st->INFILENAME = "/d/line.sgy";
+  st->S_R = 8.0;
+  propose_shot_range(st->shots, "line.sgy", 500, 1, 500);
+  EXPECT_EQ(st->shots.Label1, "File:  line.sgy");
+  EXPECT_EQ(st->shots.Label2, "Total: 500");
+  apply_shot_selection(*st);
+  EXPECT_EQ(st->SHOTNUM, 499);
+  EXPECT_EQ(st->S_R, 8.0);  // not an ASCII input: the rate stays
+
+  // EndShot <= StartShot is refused and nothing changes.
+  for (int end : {1, 0, -3}) {
+    st->shots.StartShot = 1;
+    st->shots.EndShot = end;
+    EXPECT_THROW(apply_shot_selection(*st), TarvolinError);
+    EXPECT_EQ(st->SHOTNUM, 499);
+  }
+  // The spins clamp what the open proposes.
+  propose_shot_range(st->shots, "x", 3000000, 5000000, 3000000);
+  EXPECT_EQ(st->shots.StartShot, ShotSelection::START_MAX);
+  EXPECT_EQ(st->shots.EndShot, ShotSelection::END_MAX);
+}
+
+TEST(ShotSelectionOk, AsciiInputTakesTheAsciiRate) {
+  struct Case { const char* file; const char* rate; double sr; std::uint16_t code; float marker; };
+  const Case cases[] = {
+      {"/d/t.txt", "8", 8.0, 5, 0.0f},
+      {"/d/t.TXT", "10", 10.0, 99, 10.0f},
+      {"/d/r.SEG2", "2.0", 2.0, 2, 0.0f},
+      {"/d/r.seg2", "0.123456789012", 0.123456789012, 99, float(0.123456789)},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.file);
+    auto st = std::make_unique<TraceState>();
+    st->INFILENAME = c.file;
+    st->ascii_options.S_Redit = c.rate;
+    st->shots.StartShot = 1;
+    st->shots.EndShot = 21;
+    apply_shot_selection(*st);
+    EXPECT_EQ(st->SHOTNUM, 20);
+    EXPECT_EQ(st->S_R, c.sr);
+    EXPECT_EQ(st->FIRSTRECORD.SAMPFREQIDX, c.code);
+    EXPECT_EQ(st->FIRSTRECORD.SCAN_MARKER, c.marker);
+  }
+  // A bad rate is refused before anything changes; ".Txt" is not among the rate rule's names.
+  auto st = std::make_unique<TraceState>();
+  st->INFILENAME = "/d/t.txt";
+  st->ascii_options.S_Redit = "0";
+  st->shots.EndShot = 10;
+  EXPECT_THROW(apply_shot_selection(*st), TarvolinError);
+  EXPECT_EQ(st->SHOTNUM, 0);
+  st->INFILENAME = "/d/t.Txt";
+  apply_shot_selection(*st);
+  EXPECT_EQ(st->SHOTNUM, 10);
+  EXPECT_EQ(st->S_R, 0.0);
+}
+
+TEST(AutoMultiplier, ByThePeakOfTheFirstTrace) {
+  struct Case { double peak; int fullrange; double want; };
+  const Case cases[] = {
+      {25000, 32767, 1},         {40000, 32767, 1},       {40000.9, 32767, 1},  {40001, 32767, 0.1},
+      {100000, 32767, 0.1},      {1e6, 32767, 0.01},      {2.5e6, 32767, 0.001}, {1e7, 32767, 0.001},
+      {1e7 + 1, 32767, 0.0001},  {1e15, 32767, 0.0001},   {2e15, 32767, 1},      {1, 32767, 1},
+      {0.5, 32767, 65534},       {0.25, 16384, 65536},    {0, 32767, 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.peak);
+    auto st = std::make_unique<TraceState>();
+    st->TRACE.SWEEP[1] = -5e9;  // negative samples never count
+    st->TRACE.SWEEP[7] = c.peak;
+    st->TRACE.SWEEP[11] = 9e20;  // beyond NCAMP
+    EXPECT_EQ(auto_multiplier(st->TRACE, 10, c.fullrange), c.want);
+  }
+  auto st = std::make_unique<TraceState>();
+  st->TRACE.SWEEP[1] = -3;
+  EXPECT_EQ(auto_multiplier(st->TRACE, 10, 32767), 1.0);          // all negative: a = 0
+  EXPECT_EQ(auto_multiplier(st->TRACE, 1000000, 32767), 1.0);     // a huge count stays in the buffer
+  st->TRACE.SWEEP[2] = std::nan("");
+  EXPECT_EQ(auto_multiplier(st->TRACE, 10, 32767), 1.0);
+}
