@@ -4,6 +4,13 @@
 #include <QDir>
 #include <QStandardPaths>
 
+// --- open dialogs ---
+#include "formats/ui/ascii_select_form.h"
+#include "formats/ui/segy_select_form.h"
+#include "formats/ui/select_shots_form.h"
+#include "formats/ui/w_depth_form.h"
+// --- end of open dialogs ---
+
 namespace tarvolin::ui {
 
 ProgramPaths Program::default_paths() {
@@ -17,15 +24,19 @@ ProgramPaths Program::default_paths() {
 Program::Program(const ProgramPaths& paths) {
   main_window = std::make_unique<TKelvoraForm>(ctx, forms, paths);
   TKelvoraForm* kf = main_window.get();
-  (void)kf;
   // Auxiliary windows, each once, in this order (each area adds its line at its place):
   // SelectShotsForm
+  forms.SelectShotsForm = new TSelectShotsForm(*ctx.st, kf);  // --- open dialogs ---
   // DisplayControlsForm
   // ProcessingForm
   // SEGYSelectForm
+  forms.SEGYSelectForm = new TSEGYSelectForm(*ctx.st, kf);  // --- open dialogs ---
   // AsciiSelectForm
+  forms.AsciiSelectForm = new TAsciiSelectForm(*ctx.st, kf);  // --- open dialogs ---
   // NotesForm, TimeSliceForm, BMPForm, PlotOnMapForm, Trace_Plot_Form
   // W_depth_form
+  forms.W_depth_form = new TW_depth_form(*ctx.st, kf);  // --- open dialogs ---
+  kf->init_open_dialogs();                               // --- open dialogs ---
   // XTF2SEG_form, Bottom_detect_form, Corvex_form, Corvexhelp_form, MappeForm, MapBNDForm,
   // Form_controllo_seriale
   main_window->INIT_VARIABLES();
