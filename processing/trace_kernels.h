@@ -15,7 +15,8 @@ bool normalize(int n, double minval, double maxval, const double* in, double* ou
 // out[i] := in[i] - mean over 1..n; nothing for n <= 0. In place allowed.
 void debias(int n, const double* in, double* out);
 
-// out[1..lenswp] := full convolution of x[1..nx] with taps h[0..nh-1] (zeros after it).
+// out[1..lenswp] := full convolution of x[1..nx] with taps h[0..nh-1] (zeros after it);
+// each output adds its products in the order of the direct form.
 // out must not alias x; lenswp is the caller's bound on what is written.
 void convolve(int nx, const double* x, int nh, const double* h, int lenswp, double* out);
 
