@@ -92,7 +92,12 @@ int ProcGrid::LASTROW() const {
 }
 
 std::string invalid_integer_message(std::string_view text) {
-  return "\"" + std::string(text) + "\" is an invalid integer";
+  std::string msg;
+  msg.reserve(text.size() + 24);
+  msg.push_back('"');
+  msg.append(text);
+  msg.append("\" is an invalid integer");
+  return msg;
 }
 
 int cell_integer(const ProcGrid& g, int col, int row) {
