@@ -11,6 +11,10 @@
 
 #include "formats/errors.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace tarvolin {
 
 std::uint32_t NUMBEROFBITSNEEDED(std::uint32_t POWEROFTWO) {
@@ -63,24 +67,92 @@ const Plan& plan_for(int n) {
   return *slot;
 }
 
-// One stage of half size h over the whole array; sign +1 uses the twiddles as stored,
-// -1 their conjugates.
+// Complex arithmetic on one value per 128-bit register (real in the low lane).
+#if defined(__SSE2__)
+using cplx = __m128d;
+inline cplx load(const double* p) { return _mm_loadu_pd(p); }
+inline void store(double* p, cplx v) { _mm_storeu_pd(p, v); }
+inline cplx add(cplx a, cplx b) { return _mm_add_pd(a, b); }
+inline cplx sub(cplx a, cplx b) { return _mm_sub_pd(a, b); }
+// z * w with w given as (wr, wr) and (-wi, wi): (zr wr - zi wi, zi wr + zr wi).
+inline cplx mul(cplx z, cplx wr2, cplx wi2) {
+  const cplx swapped = _mm_shuffle_pd(z, z, 1);
+  return _mm_add_pd(_mm_mul_pd(z, wr2), _mm_mul_pd(swapped, wi2));
+}
+// z * (Sign i) = (-Sign zi, Sign zr).
 template <int Sign>
-void stage(double* __restrict d, int n, int h, const TCOMPLEX* __restrict tw) {
+inline cplx mul_i(cplx z) {
+  const cplx swapped = _mm_shuffle_pd(z, z, 1);
+  return _mm_xor_pd(swapped, Sign > 0 ? _mm_set_pd(0.0, -0.0) : _mm_set_pd(-0.0, 0.0));
+}
+template <int Sign>
+inline void twiddle_regs(const TCOMPLEX& w, cplx& wr2, cplx& wi2) {
+  wr2 = _mm_set1_pd(w.REAL);
+  const double wi = Sign * w.IMAG;
+  wi2 = _mm_set_pd(wi, -wi);
+}
+#else
+struct cplx { double re, im; };
+inline cplx load(const double* p) { return {p[0], p[1]}; }
+inline void store(double* p, cplx v) { p[0] = v.re; p[1] = v.im; }
+inline cplx add(cplx a, cplx b) { return {a.re + b.re, a.im + b.im}; }
+inline cplx sub(cplx a, cplx b) { return {a.re - b.re, a.im - b.im}; }
+inline cplx mul(cplx z, cplx wr2, cplx wi2) {
+  return {z.re * wr2.re + z.im * wi2.re, z.im * wr2.im + z.re * wi2.im};
+}
+template <int Sign>
+inline cplx mul_i(cplx z) { return {-Sign * z.im, Sign * z.re}; }
+template <int Sign>
+inline void twiddle_regs(const TCOMPLEX& w, cplx& wr2, cplx& wi2) {
+  wr2 = {w.REAL, w.REAL};
+  const double wi = Sign * w.IMAG;
+  wi2 = {-wi, wi};
+}
+#endif
+
+// One radix-2 stage of half size h: (a, b) -> (a + w b, a - w b), w = e^(Sign i pi j / h).
+template <int Sign>
+void stage2(double* d, int n, int h, const TCOMPLEX* tw) {
   for (int start = 0; start < n; start += 2 * h) {
     double* a = d + 2 * start;
     double* b = a + 2 * h;
     for (int j = 0; j < h; ++j) {
-      const double wr = tw[j].REAL;
-      const double wi = Sign * tw[j].IMAG;
-      const double br = b[2 * j], bi = b[2 * j + 1];
-      const double tr = wr * br - wi * bi;
-      const double ti = wr * bi + wi * br;
-      const double ar = a[2 * j], ai = a[2 * j + 1];
-      b[2 * j] = ar - tr;
-      b[2 * j + 1] = ai - ti;
-      a[2 * j] = ar + tr;
-      a[2 * j + 1] = ai + ti;
+      cplx wr2, wi2;
+      twiddle_regs<Sign>(tw[j], wr2, wi2);
+      const cplx x = load(a + 2 * j);
+      const cplx t = mul(load(b + 2 * j), wr2, wi2);
+      store(a + 2 * j, add(x, t));
+      store(b + 2 * j, sub(x, t));
+    }
+  }
+}
+
+// Two radix-2 stages at once (half sizes h and 2h) over blocks of 4h values: one pass over
+// the data and three twiddle products per four values instead of four.
+template <int Sign>
+void stage4(double* d, int n, int h, const TCOMPLEX* tw1, const TCOMPLEX* tw2) {
+  for (int start = 0; start < n; start += 4 * h) {
+    double* p0 = d + 2 * start;
+    double* p1 = p0 + 2 * h;
+    double* p2 = p1 + 2 * h;
+    double* p3 = p2 + 2 * h;
+    for (int j = 0; j < h; ++j) {
+      cplx w1r, w1i, w2r, w2i;
+      twiddle_regs<Sign>(tw1[j], w1r, w1i);
+      twiddle_regs<Sign>(tw2[j], w2r, w2i);
+      const cplx a = load(p0 + 2 * j), b = load(p1 + 2 * j);
+      const cplx c = load(p2 + 2 * j), e = load(p3 + 2 * j);
+      // Stage h.
+      const cplx tb = mul(b, w1r, w1i), te = mul(e, w1r, w1i);
+      const cplx a1 = add(a, tb), b1 = sub(a, tb);
+      const cplx c1 = add(c, te), e1 = sub(c, te);
+      // Stage 2h: twiddles w2 at j and w2 * (Sign i) at j + h.
+      const cplx tc = mul(c1, w2r, w2i);
+      const cplx te2 = mul_i<Sign>(mul(e1, w2r, w2i));
+      store(p0 + 2 * j, add(a1, tc));
+      store(p2 + 2 * j, sub(a1, tc));
+      store(p1 + 2 * j, add(b1, te2));
+      store(p3 + 2 * j, sub(b1, te2));
     }
   }
 }
@@ -118,7 +190,8 @@ void transform(TCOMPLEX* data, int n, const Plan& plan) {
     first_stages<Sign>(d, n);
     h = 4;
   }
-  for (; h < n; h *= 2) stage<Sign>(d, n, h, plan.twiddle.data() + h);
+  for (; 4 * h <= n; h *= 4) stage4<Sign>(d, n, h, plan.twiddle.data() + h, plan.twiddle.data() + 2 * h);
+  if (h < n) stage2<Sign>(d, n, h, plan.twiddle.data() + h);
 }
 
 }  // namespace
