@@ -16,7 +16,7 @@ struct PackedCase {
   double degrees;
 };
 
-TEST(AngleFormats, PackedDmsToDegreesKeepsTheSignInEveryGroup) {
+TEST(GeoAngleFormats, PackedDmsToDegreesKeepsTheSignInEveryGroup) {
   const PackedCase cases[] = {
       {122708.4, 12.0 + 27.0 / 60 + 8.4 / 3600},
       {-123045, -12.5125},
@@ -28,12 +28,12 @@ TEST(AngleFormats, PackedDmsToDegreesKeepsTheSignInEveryGroup) {
   for (const auto& c : cases) EXPECT_NEAR(DmsD60(c.packed), c.degrees, 1e-12) << c.packed;
 }
 
-TEST(AngleFormats, PackedDmToDegrees) {
+TEST(GeoAngleFormats, PackedDmToDegrees) {
   const PackedCase cases[] = {{-1230.5, -(12.0 + 30.5 / 60)}, {1227.14, 12.0 + 27.14 / 60}, {0, 0}, {-30, -0.5}};
   for (const auto& c : cases) EXPECT_NEAR(DmhD60(c.packed), c.degrees, 1e-12) << c.packed;
 }
 
-TEST(AngleFormats, DegreesToPackedDmsCarriesAtThePrintedPrecision) {
+TEST(GeoAngleFormats, DegreesToPackedDmsCarriesAtThePrintedPrecision) {
   struct Case {
     double degrees;
     const char* printed;  // "%.3f" of D60Dms(degrees, 3)
@@ -55,7 +55,7 @@ TEST(AngleFormats, DegreesToPackedDmsCarriesAtThePrintedPrecision) {
   }
 }
 
-TEST(AngleFormats, DegreesToPackedDm) {
+TEST(GeoAngleFormats, DegreesToPackedDm) {
   EXPECT_DOUBLE_EQ(D60Dmh(-0.5), -30.0);
   EXPECT_FALSE(std::signbit(D60Dmh(-0.0)));
   EXPECT_DOUBLE_EQ(D60Dmh(0.0), 0.0);
@@ -66,7 +66,7 @@ TEST(AngleFormats, DegreesToPackedDm) {
   EXPECT_STREQ(buf, "1300.0000");
 }
 
-TEST(AngleFormats, RoundTripThroughRadiansForEveryFormat) {
+TEST(GeoAngleFormats, RoundTripThroughRadiansForEveryFormat) {
   struct Case {
     int code;
     double value;
@@ -83,14 +83,14 @@ TEST(AngleFormats, RoundTripThroughRadiansForEveryFormat) {
   EXPECT_NEAR(DegRad(10000.0, 5), 15.0 * kDegToRad, 1e-15);  // one hour of time
 }
 
-TEST(AngleFormats, UnknownCodesLeaveTheValueUnchanged) {
+TEST(GeoAngleFormats, UnknownCodesLeaveTheValueUnchanged) {
   for (int code : {0, 6, -1}) {
     EXPECT_EQ(DegRad(1.25, code), 1.25);
     EXPECT_EQ(RadDeg(1.25, code), 1.25);
   }
 }
 
-TEST(AngleFormats, AngletConvertsBetweenAnyTwoFormats) {
+TEST(GeoAngleFormats, AngletConvertsBetweenAnyTwoFormats) {
   EXPECT_NEAR(anglet(12.5, 3, 1), 123000.0, 1e-6);
   EXPECT_NEAR(anglet(123000.0, 1, 2), 1230.0, 1e-9);
   EXPECT_NEAR(anglet(90.0, 3, 4), 100.0, 1e-12);

@@ -238,7 +238,7 @@ TEST(GeoArgs, JtInverseKeepsItsCentralMeridian) {
   EXPECT_EQ(west_south.g.Cn0, 10000000.0);
 }
 
-TEST(TextFields, EchoPositions) {
+TEST(GeoTextFields, EchoPositions) {
   struct Case {
     const char* text;
     std::size_t third, second;
@@ -262,7 +262,7 @@ TEST(TextFields, EchoPositions) {
   EXPECT_EQ(longline.substr(is3dfield(longline)), "rest\n");
 }
 
-TEST(TextFields, ScannerReadsLikeAFreeFormatScan) {
+TEST(GeoTextFields, ScannerReadsLikeAFreeFormatScan) {
   FieldScanner sc(" 12.5e1\t-3 +7 .5 x 9");
   double a, b, c, d, e;
   EXPECT_TRUE(sc.next_double(a));
@@ -290,7 +290,7 @@ TEST(TextFields, ScannerReadsLikeAFreeFormatScan) {
   EXPECT_EQ(values[2], 9);
 }
 
-TEST(TextFields, FixedOutputMatchesPrintf) {
+TEST(GeoTextFields, FixedOutputMatchesPrintf) {
   const double values[] = {-0.4, 2.5, 3.5, 139703.626845, -4983043.125, 1e17, 0.0, 123456789.0000005, 1e-9, -7.5};
   for (double v : values)
     for (int prec : {0, 2, 3, 5, 6, 7})

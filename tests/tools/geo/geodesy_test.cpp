@@ -22,7 +22,7 @@ GeoState international() {
   return g;
 }
 
-TEST(EllipsoidFunctions, DefaultStateIsTheInternationalEllipsoid) {
+TEST(GeoEllipsoidFunctions, DefaultStateIsTheInternationalEllipsoid) {
   GeoState g = international();
   EXPECT_EQ(g.SEQ, 6378388.0);
   EXPECT_EQ(g.EC2, 0.006722670022333321);
@@ -33,7 +33,7 @@ TEST(EllipsoidFunctions, DefaultStateIsTheInternationalEllipsoid) {
   EXPECT_FALSE(find_ellipsoid('x').has_value());
 }
 
-TEST(EllipsoidFunctions, RadiiAtEquatorAndPole) {
+TEST(GeoEllipsoidFunctions, RadiiAtEquatorAndPole) {
   GeoState g = international();
   const double a = g.SEQ, e2 = g.EC2;
   EXPECT_DOUBLE_EQ(Enne(g, 0), a);
@@ -42,7 +42,7 @@ TEST(EllipsoidFunctions, RadiiAtEquatorAndPole) {
   EXPECT_NEAR(Erre(g, kPi / 2), a / std::sqrt(1 - e2), 1e-6);
 }
 
-TEST(EllipsoidFunctions, LatitudeFunctionsInvertEachOther) {
+TEST(GeoEllipsoidFunctions, LatitudeFunctionsInvertEachOther) {
   GeoState g = international();
   for (double deg = -89.5; deg <= 89.5; deg += 7.25) {
     const double phi = deg * kDegToRad;
@@ -53,14 +53,14 @@ TEST(EllipsoidFunctions, LatitudeFunctionsInvertEachOther) {
   }
 }
 
-TEST(EllipsoidFunctions, IsometricLatitudeIsOddAndFiniteAtBothPoles) {
+TEST(GeoEllipsoidFunctions, IsometricLatitudeIsOddAndFiniteAtBothPoles) {
   GeoState g = international();
   EXPECT_TRUE(std::isfinite(Elle(g, kPi / 2)));
   EXPECT_EQ(Elle(g, -kPi / 2), -Elle(g, kPi / 2));
   EXPECT_EQ(Elle(g, -0.3), -Elle(g, 0.3));
 }
 
-TEST(Geocentric, KnownPointsAndTheirInverse) {
+TEST(GeoGeocentric, KnownPointsAndTheirInverse) {
   GeoState g = international();
   const double b = g.SEQ * std::sqrt(1 - g.EC2);
   struct Case {
@@ -87,7 +87,7 @@ TEST(Geocentric, KnownPointsAndTheirInverse) {
   EXPECT_EQ(Z, 0.0);
 }
 
-TEST(Geocentric, RoundTripNearThePolesKeepsTheHeight) {
+TEST(GeoGeocentric, RoundTripNearThePolesKeepsTheHeight) {
   GeoState g = international();
   for (double lat : {89.9999999, -89.99999, 89.9, 45.0, -10.0}) {
     for (double h : {-1000.0, 0.0, 8848.0}) {
@@ -100,7 +100,7 @@ TEST(Geocentric, RoundTripNearThePolesKeepsTheHeight) {
   }
 }
 
-TEST(Geocentric, TheCentreIsRefusedNotNaN) {
+TEST(GeoGeocentric, TheCentreIsRefusedNotNaN) {
   GeoState g = international();
   double phi = 7, lam = 7, h = 7;
   EXPECT_FALSE(XYZGeo(g, 0, 0, 0, phi, lam, h));
@@ -108,7 +108,7 @@ TEST(Geocentric, TheCentreIsRefusedNotNaN) {
   EXPECT_EQ(phi, 7);
 }
 
-TEST(Geodesic, WorkedPairAndItsDirectSolution) {
+TEST(GeoGeodesic, WorkedPairAndItsDirectSolution) {
   GeoState g = international();
   double s, az12, az21;
   GeoPol(g, 40 * kDegToRad, 10 * kDegToRad, 41 * kDegToRad, 11 * kDegToRad, s, az12, az21);
@@ -121,7 +121,7 @@ TEST(Geodesic, WorkedPairAndItsDirectSolution) {
   EXPECT_NEAR(back, az21, 1e-8);
 }
 
-TEST(Geodesic, CardinalDirectionsAndCoincidingPoints) {
+TEST(GeoGeodesic, CardinalDirectionsAndCoincidingPoints) {
   GeoState g = international();
   struct Case {
     double lat1, lon1, lat2, lon2, az12_deg, az21_deg;
@@ -142,11 +142,13 @@ TEST(Geodesic, CardinalDirectionsAndCoincidingPoints) {
     EXPECT_NEAR(az21 * kRadToDeg, c.az21_deg, 1e-9);
     EXPECT_FALSE(std::signbit(az12));
     EXPECT_TRUE(std::isfinite(s));
-    if (c.lat1 == c.lat2 && std::fmod(c.lon1 - c.lon2, 360.0) == 0) EXPECT_EQ(s, 0.0);
+    if (c.lat1 == c.lat2 && std::fmod(c.lon1 - c.lon2, 360.0) == 0) {
+      EXPECT_EQ(s, 0.0);
+    }
   }
 }
 
-TEST(Geodesic, FiniteResultsOverAWideGrid) {
+TEST(GeoGeodesic, FiniteResultsOverAWideGrid) {
   GeoState g = international();
   for (double lat1 = -90; lat1 <= 90; lat1 += 22.5)
     for (double lat2 = -90; lat2 <= 90; lat2 += 30)
@@ -160,7 +162,7 @@ TEST(Geodesic, FiniteResultsOverAWideGrid) {
       }
 }
 
-TEST(Geodesic, ZeroDistanceReturnsTheStartPoint) {
+TEST(GeoGeodesic, ZeroDistanceReturnsTheStartPoint) {
   GeoState g = international();
   double p, l, b = 5;
   PolGeo(g, 0.7, 0.2, 0, 1.0, p, l, b);
@@ -169,7 +171,7 @@ TEST(Geodesic, ZeroDistanceReturnsTheStartPoint) {
   EXPECT_EQ(b, 0.0);
 }
 
-TEST(DatumShift, SevenParameterIdentityAndMolodenskyZeroShift) {
+TEST(GeoDatumShift, SevenParameterIdentityAndMolodenskyZeroShift) {
   GeoState g = international();
   for (int i = 0; i < 3; ++i) {
     g.SM[i] = 1;

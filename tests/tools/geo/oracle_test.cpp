@@ -51,7 +51,7 @@ geo::GeoState state_of(const std::vector<std::string>& args) {
 #define REQUIRE_TOOL(name) \
   if (!have_tool(name)) GTEST_SKIP() << name << " is not installed"
 
-TEST(Oracles, QuenbyAgainstGeodSolveInverse) {
+TEST(GeoOracles, QuenbyAgainstGeodSolveInverse) {
   REQUIRE_TOOL("GeodSolve");
   // A walk of points in all quadrants; every consecutive pair is measured.
   std::vector<std::pair<double, double>> pts;  // lon, lat
@@ -82,7 +82,7 @@ TEST(Oracles, QuenbyAgainstGeodSolveInverse) {
   EXPECT_GT(compared, 600);
 }
 
-TEST(Oracles, QuenbyInverseAgainstGeodSolveDirect) {
+TEST(GeoOracles, QuenbyInverseAgainstGeodSolveDirect) {
   REQUIRE_TOOL("GeodSolve");
   std::string ours_in, ref_in;
   std::vector<double> lengths;
@@ -113,7 +113,7 @@ struct ProjCase {
   double forward_tolerance;  // metres
 };
 
-TEST(Oracles, ProjectionsAgainstProj) {
+TEST(GeoOracles, ProjectionsAgainstProj) {
   REQUIRE_TOOL("proj");
   const ProjCase cases[] = {
       {"utm 33", {"-Ju33"}, "+proj=utm +zone=33 +ellps=intl", 9, 21, 0, 84, 6e-3},
@@ -173,7 +173,7 @@ TEST(Oracles, ProjectionsAgainstProj) {
   }
 }
 
-TEST(Oracles, TolvaneUtmOutputAgainstCs2cs) {
+TEST(GeoOracles, TolvaneUtmOutputAgainstCs2cs) {
   REQUIRE_TOOL("cs2cs");
   std::string pts;
   for (double lon = 12; lon <= 18; lon += 0.75)
@@ -190,7 +190,7 @@ TEST(Oracles, TolvaneUtmOutputAgainstCs2cs) {
   }
 }
 
-TEST(Oracles, HarlixAgainstCartConvert) {
+TEST(GeoOracles, HarlixAgainstCartConvert) {
   REQUIRE_TOOL("CartConvert");
   struct Ellipsoid {
     const char* option;
@@ -220,8 +220,9 @@ TEST(Oracles, HarlixAgainstCartConvert) {
     for (std::size_t k = 0; k < back.size(); ++k) {
       const double lat = ref_back[k][0];
       EXPECT_LE(std::fabs(DmsD60(back[k][1]) - lat), 1e-9) << el.option << " " << k;
-      if (std::fabs(lat) < 89.99)
+      if (std::fabs(lat) < 89.99) {
         EXPECT_LE(std::fabs(std::remainder(DmsD60(back[k][0]) - ref_back[k][1], 360.0)), 1e-9) << el.option << " " << k;
+      }
       EXPECT_LE(std::fabs(back[k][2] - ref_back[k][2]), 1e-3) << el.option << " " << k;
     }
   }

@@ -20,7 +20,7 @@ struct ExactCase {
   int status;
 };
 
-TEST(Programs, DocumentedExamplesExactBytes) {
+TEST(GeoPrograms, DocumentedExamplesExactBytes) {
   const ExactCase cases[] = {
       {"quenby pair", "quenby", {}, "10 40\n11 41\n", "139703.62684   139703.627   37.034 10 40\n", 0},
       {"quenby -P", "quenby", {"-P"}, "10 40\n11 41\n", "139703.62684   139703.627   37.034 \n", 0},
@@ -60,7 +60,7 @@ TEST(Programs, DocumentedExamplesExactBytes) {
   }
 }
 
-TEST(Programs, UsageTextsAndStatuses) {
+TEST(GeoPrograms, UsageTextsAndStatuses) {
   const std::string lambert =
       "\nUsage: tolvane -Jllon_0/lat_0 (French Method)\n"
       "Usage: tolvane -JLlon_0/lat_0/Lat_1/Lat_2 (Anglosaxon Method)\n";
@@ -86,7 +86,7 @@ TEST(Programs, UsageTextsAndStatuses) {
   EXPECT_EQ(none.out.find("500000"), std::string::npos);
 }
 
-TEST(Programs, InputFileThatCannotBeOpened) {
+TEST(GeoPrograms, InputFileThatCannotBeOpened) {
   for (const char* program : {"quenby", "tolvane", "anglet", "harlix"}) {
     const RunResult r = run_executable(program, {"-Ju33", "/nonexistent/points.txt"}, "15 45\n");
     EXPECT_EQ(r.status, 255) << program;
@@ -95,7 +95,7 @@ TEST(Programs, InputFileThatCannotBeOpened) {
   }
 }
 
-TEST(Programs, LastNamedInputFileIsRead) {
+TEST(GeoPrograms, LastNamedInputFileIsRead) {
   const std::string a = temp_path("a"), b = temp_path("b");
   write_file(a, "1 2\n");
   write_file(b, "3 4\n");
@@ -103,7 +103,7 @@ TEST(Programs, LastNamedInputFileIsRead) {
   EXPECT_EQ(r.out, "3.0000000 4.0000000 3 4\n");
 }
 
-TEST(Programs, QuenbySpeedMode) {
+TEST(GeoPrograms, QuenbySpeedMode) {
   const ExactCase cases[] = {
       {"kmh", "quenby", {"-v", "-De/:", "-Uk"}, "1-JAN-99 10:00:00 10 40\n1-JAN-99 11:00:00 11 41\n",
        "   139.70363      139.704   37.034  139.704 1-JAN-99 10:00:00 10 40\n", 0},
@@ -123,7 +123,7 @@ TEST(Programs, QuenbySpeedMode) {
   }
 }
 
-TEST(Programs, QuenbyTimeErrorsAndTrackRestarts) {
+TEST(GeoPrograms, QuenbyTimeErrorsAndTrackRestarts) {
   const RunResult same = run_executable(
       "quenby", {"-v", "-De/:", "-P"},
       "1-JAN-99 10:00:00 10 40\n1-JAN-99 10:00:00 11 41\n1-JAN-99 11:00:00 11 41\n", "TZ=UTC");
@@ -141,7 +141,7 @@ TEST(Programs, QuenbyTimeErrorsAndTrackRestarts) {
   EXPECT_NEAR(rows[2][0], rows[2][1], 1e-3);  // and again after the number went back
 }
 
-TEST(Programs, QuenbyTotalsAreFiniteAcrossTheDateLine) {
+TEST(GeoPrograms, QuenbyTotalsAreFiniteAcrossTheDateLine) {
   const RunResult r = run_in_process("quenby", {"-P"}, "180 40\n-180 40\n10 40\n");
   const auto rows = numbers_of_lines(r.out);
   ASSERT_EQ(rows.size(), 2u);
@@ -154,7 +154,7 @@ TEST(Programs, QuenbyTotalsAreFiniteAcrossTheDateLine) {
   EXPECT_NEAR(line[1][1], line[0][0] + line[1][0], 1e-3);
 }
 
-TEST(Programs, CassiniGridAroundItsOriginIsFinite) {
+TEST(GeoPrograms, CassiniGridAroundItsOriginIsFinite) {
   std::string input;
   for (int i = 0; i <= 200; ++i)
     for (int j = 0; j <= 200; ++j) {
@@ -172,7 +172,7 @@ TEST(Programs, CassiniGridAroundItsOriginIsFinite) {
   }
 }
 
-TEST(Programs, LongLinesShortLinesAndLineEnds) {
+TEST(GeoPrograms, LongLinesShortLinesAndLineEnds) {
   const std::string tail(1000, 'x');
   const RunResult r = run_in_process("tolvane", {"-Ju33"}, "15 45 " + tail + "\n15 45");
   EXPECT_EQ(r.out, "500000.00 4983043.12 33 " + tail + "\n500000.00 4983043.12 33 \n");
@@ -183,7 +183,7 @@ TEST(Programs, LongLinesShortLinesAndLineEnds) {
   EXPECT_EQ(run_in_process("harlix", {}, "\n").out, "6378388.000 0.000 0.000 \n\n");
 }
 
-TEST(Programs, TolvaneInverseRoundTripsItsForwardOutput) {
+TEST(GeoPrograms, TolvaneInverseRoundTripsItsForwardOutput) {
   struct Case {
     std::vector<std::string> forward, inverse;
     std::string points;

@@ -37,7 +37,7 @@ GeoState make(const ProjectionSetup& s) {
   return g;
 }
 
-TEST(Projections, TransverseMercatorWorkedValues) {
+TEST(GeoProjections, TransverseMercatorWorkedValues) {
   GeoState g = make({"tm", 2, 15, 0, 0, 0, 0, 0.9996, 0, 0, 0, 0});
   double n, e;
   ASSERT_TRUE(GeoPrj(g, 2, 45 * kDegToRad, 18 * kDegToRad, n, e));
@@ -56,7 +56,7 @@ TEST(Projections, TransverseMercatorWorkedValues) {
   EXPECT_NEAR(n, 4983043.12, 0.01);
 }
 
-TEST(Projections, BothPolesAreFiniteAndSymmetric) {
+TEST(GeoProjections, BothPolesAreFiniteAndSymmetric) {
   for (int code : {1, 2}) {
     GeoState g = make({"pole", code, 15, 0, 0, 0, 0, 0.9996, 0, 0, 0, 0});
     double nn, en, ns, es;
@@ -72,7 +72,7 @@ TEST(Projections, BothPolesAreFiniteAndSymmetric) {
   }
 }
 
-TEST(Projections, SimpleExactValues) {
+TEST(GeoProjections, SimpleExactValues) {
   GeoState m = make({"merc", 1, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0});
   double n, e;
   ASSERT_TRUE(GeoPrj(m, 1, 0.5, 0.25, n, e));
@@ -83,7 +83,7 @@ TEST(Projections, SimpleExactValues) {
   EXPECT_EQ(e, 0.0);
 }
 
-TEST(Projections, ForwardAndInverseAgreeOverGrids) {
+TEST(GeoProjections, ForwardAndInverseAgreeOverGrids) {
   const ProjectionSetup setups[] = {
       {"mercator", 1, 10, 0, 0, 0, 0, 1, -60, 80, -80, 80},
       {"mercator 45", 1, 0, 45, 0, 0, 0, 1, -60, 80, -80, 80},
@@ -117,7 +117,7 @@ TEST(Projections, ForwardAndInverseAgreeOverGrids) {
   }
 }
 
-TEST(Projections, DegenerateLambertConesAreRefused) {
+TEST(GeoProjections, DegenerateLambertConesAreRefused) {
   struct Case {
     const char* name;
     double lat0, lat1, lat2;
@@ -138,7 +138,7 @@ TEST(Projections, DegenerateLambertConesAreRefused) {
   }
 }
 
-TEST(Projections, CodesWithoutAProjectionWriteNothing) {
+TEST(GeoProjections, CodesWithoutAProjectionWriteNothing) {
   for (int code : {0, 3, 6, 7, 9, 10}) {
     GeoState g;
     g.Cf1 = 0.5;
@@ -152,7 +152,7 @@ TEST(Projections, CodesWithoutAProjectionWriteNothing) {
   }
 }
 
-TEST(Projections, CassiniFarFromItsOriginEndsWithoutHanging) {
+TEST(GeoProjections, CassiniFarFromItsOriginEndsWithoutHanging) {
   GeoState g = make({"cass", 4, 12, 41.5, 0, 0, 0, 1, 0, 0, 0, 0});
   int finite = 0, refused = 0;
   for (double lon = -168; lon <= 192; lon += 15)
