@@ -196,6 +196,37 @@ TEST_F(Exec, CurvesLoadOnTheFirstShotAndInSingleTraceMode) {
   EXPECT_EQ(T(9), 19.0);
 }
 
+TEST_F(Exec, CurveRowsTakeTheirFileFromColumnTwo) {
+  const auto dir = scratch_dir();
+  const std::string curve = (dir / "s.MUT").string();
+  write_file(curve, "1 2.5\n100 2.5\n");  // sample 20 at S_R 8
+  // A fresh state, as after loading a sequence into a program started anew.
+  grid.set_row(1, {"6", "STTM", curve, "1.0", "ABSOLUTE"});
+  run(1);
+  EXPECT_EQ(ps->MUTEFILENAME[6], curve);
+  for (int i = 1; i <= 80; ++i) ASSERT_EQ(T(i), 10.0 + i + 20) << i;
+  ramp();
+  grid.set_row(1, {"6", "STTM", curve, "1.0", "RELATIVE"});  // shallowest time 2.5: no shift
+  run(2);
+  for (int i = 1; i <= 80; ++i) ASSERT_EQ(T(i), 10.0 + i) << i;
+}
+
+TEST_F(Exec, RowsWithTheSameItemShareOneCurve) {
+  const auto dir = scratch_dir();
+  const std::string a = (dir / "a.MUT").string();
+  const std::string b = (dir / "b.MUT").string();
+  write_file(a, "1 1\n100 1\n");  // sample 8
+  write_file(b, "1 2\n100 2\n");  // sample 16
+  grid.set_row(1, {"3", "MUTM", a});
+  grid.set_row(2, {"3", "MUTM", b});
+  grid.set_row(3, {"4", "LING", "2.0"});
+  run(1);
+  EXPECT_EQ(T(16), 0.0);
+  EXPECT_EQ(T(17), 2.0 * 27.0);
+  EXPECT_EQ(ps->MUTEFILENAME[3], b);
+  EXPECT_DOUBLE_EQ(st->MUTEARRAY(1, 3), 2.0);
+}
+
 TEST_F(Exec, FilterDesignIsRequestedOnTheFirstShotOrInSingleTraceMode) {
   grid.set_row(1, {"7", "FLTM", "100.00", "1000.00", "0", "0", "16"});
   run(1);
