@@ -104,8 +104,8 @@ int CONVOLUTION(int NCAMP, int LENFLT, int LENSWP, bool REC_PH, const DATAREA& I
   const int lenflt = std::max(LENFLT, 0);
   const int lenswp = work::live_count(LENSWP);
   const int ntaps = int(std::min<std::size_t>(std::size_t(lenflt), FILTER.size()));
-  const double* x = work::copy_live(work::kInput, IN_SIG, n);
-  kernels::convolve(n, x, ntaps, FILTER.data(), lenswp, OUT_SIG.SWEEP.data());
+  // The kernel copies the samples it reads first, so OUT_SIG may be IN_SIG.
+  kernels::convolve(n, IN_SIG.SWEEP.data(), ntaps, FILTER.data(), lenswp, OUT_SIG.SWEEP.data());
   if (!REC_PH) return 0;
   const int phase = (lenflt + 1) / 2;
   // Ascending, so every source index is read before it is overwritten; sources beyond the
