@@ -9,6 +9,7 @@
 #include "formats/input_files.h"
 #include "formats/segy_file.h"
 #include "formats/segy_run_io.h"
+#include "formats/segy_stream.h"
 #include "formats/time_window.h"
 #include "formats/trace_state.h"
 #include "formats/vesko.h"
@@ -50,15 +51,19 @@ int mix_segy(TraceState& st, ProcessingState& ps, int NSHOT, int STARTS, int END
   const int count = std::min(want, available);
   if (count == 0) return 0;
   const ReaderValues saved(st);
+  const long long pos = in->STREAM ? in->STREAM->position() : -1;
   for (int k = 0; k < count; ++k) {
     READ_SEGY(st, st.INFILENAME, NSHOT + 1 + k, NSHOT + 1 + k, STARTS, ENDS, false, *ps.scratch_raw);
     APPLY_TIME_WIN(st, *ps.scratch_raw, *ps.scratch_win, STARTS, ENDS);
     add_into(acc, *ps.scratch_win, n);
   }
   saved.restore(st);
-  // Back to the trace after the current one: reopen positioned before trace NSHOT + 1.
-  in->CLOSE();
-  in->OPENFORREADING(NSHOT + 1);
+  // Back to the trace after the current one: the stream goes back to where it stood; should
+  // that fail, the file is reopened positioned before trace NSHOT + 1.
+  if (!(in->OPENED && in->STREAM && pos >= 0 && in->STREAM->seek(pos))) {
+    in->CLOSE();
+    in->OPENFORREADING(NSHOT + 1);
+  }
   return count;
 }
 
