@@ -8,8 +8,12 @@
 #include <string>
 
 #include "app/display_settings.h"
+#include "app/profile_display.h"
 #include "app/readout.h"
 #include "formats/trace_state.h"
+#include "positioning/positioning_grid.h"
+#include "processing/processing_state.h"
+#include "processing/sequence.h"
 
 namespace tarvolin {
 
@@ -38,6 +42,11 @@ struct AppContext {
   // --- processing (sequence grid, per-item state) ---
 
   // --- run and positioning (positioning grid, profile) ---
+  PositioningState positioning;  // the navigation grid model, NAVCELL, fix interval
+  ProfileState profile;          // the off-screen BITMAP of the last run and its size
+  // The sequence grid and its per-item state as the run hands them to the executor.
+  ProcGrid sequence;
+  std::unique_ptr<ProcessingState> processing = std::make_unique<ProcessingState>();
 };
 
 }  // namespace tarvolin

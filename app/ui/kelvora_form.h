@@ -183,6 +183,34 @@ class TKelvoraForm : public QMainWindow, public LogSink {
 
   // --- run and profile (kelvora_form_run.cpp) ---
   void init_run_commands();
+  // GO and the Bitmaps tab's Convert: the run over the selected shots.
+  void PlayButtClick();
+  void STOPButtClick();
+  // The end-of-run summary: C traces read, SEQUENCE the closing line.
+  void UPDATE_PROCESSING_SEQUENCE(int C, const QString& SEQUENCE);
+  void AnnotFont1Click();
+  void TitleFont1Click();
+  void SpeedButton1Click();  // shows the display controls
+  void ClearNavButtClick();
+  bool run_in_progress() const { return running_; }
+  // Readers of further input kinds (raw binary, ASCII, section bitmap, XTF), set by their areas.
+  class ProfileView* ProfileDisplayView = nullptr;  // the same widget as DisplayView
+  // Positioning tab.
+  class NavigationGridView* NavigationGrid = nullptr;
+  QPushButton* importNavbutt = nullptr;     // IMPORT (navigation files)
+  QPushButton* SavenavButton = nullptr;     // SAVE (navigation files)
+  QPushButton* ClearNavButt = nullptr;      // CLEAR
+  QCheckBox* Keep_NAV_BOX = nullptr;        // "Position from SEGY"
+  QSpinBox* HdrSelect = nullptr;            // "Fix every (shots)"
+  // Widgets disabled while a run pumps events (commands that would free the input or the
+  // bitmap); an area may add its own, e.g. the Bitmaps tab's Convert.
+  QList<QWidget*> run_blocked_widgets;
+  QList<QAction*> run_blocked_actions;
+  std::function<void(int, int, int, DATAREA&)> run_READ_BIN, run_READ_ASCII, run_SCAN_BMP, run_READ_XTF;
+ private:
+  bool running_ = false;
+  bool close_after_run_ = false;
+ public:
 
   // --- readout, picking, notebook, profile image (kelvora_form_picking.cpp) ---
   // True from the end of a run until a file is opened or the shot dialog runs again; the

@@ -10,6 +10,7 @@
 #include "formats/ui/select_shots_form.h"
 #include "formats/ui/w_depth_form.h"
 // --- end of open dialogs ---
+#include "app/ui/display_controls_form.h"  // --- run and display ---
 
 namespace tarvolin::ui {
 
@@ -28,6 +29,9 @@ Program::Program(const ProgramPaths& paths) {
   // SelectShotsForm
   forms.SelectShotsForm = new TSelectShotsForm(*ctx.st, kf);  // --- open dialogs ---
   // DisplayControlsForm
+  forms.DisplayControlsForm = new TDisplayControlsForm(ctx.display, kf);  // --- run and display ---
+  QObject::connect(kf, &TKelvoraForm::displaySettingsChanged, forms.DisplayControlsForm,  // --- run and display ---
+                   [f = forms.DisplayControlsForm] { f->load_from_model(); });         // --- run and display ---
   // ProcessingForm
   // SEGYSelectForm
   forms.SEGYSelectForm = new TSEGYSelectForm(*ctx.st, kf);  // --- open dialogs ---

@@ -1,0 +1,154 @@
+// The palettes, the profile bitmap and the drawing of trace columns.
+#include "app/profile_display.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "formats/errors.h"
+
+namespace tarvolin {
+
+const std::array<std::string_view, PALETTE_COUNT> PALETTE_NAMES = {
+    "+ gray levels         ", "- gray levels         ", "+/- gray levels       ", "+ CP1                 ",
+    "+ CP2                 ", "+ CP3                 ", "+ CP4                 ", "+/- green-white-violet",
+    "+/- red-white-blue    ", "+/- red-white-black   ",
+};
+
+namespace {
+
+std::uint8_t b(int v) { return std::uint8_t(std::clamp(v, 0, 255)); }
+std::uint32_t rgb(int r, int g, int bl) { return RGB(b(r), b(g), b(bl)); }
+int clamp255(int c) { return std::clamp(c, 0, 255); }
+
+}  // namespace
+
+std::uint32_t palette_colour(int palette, int c) {
+  switch (palette) {
+    case 1:
+      c = -c;
+      [[fallthrough]];
+    case 0: {
+      c = clamp255(c);
+      return rgb(255 - c, 255 - c, 255 - c);
+    }
+    case 2: {
+      const int g = std::clamp(int(std::nearbyint((c + 255) * 0.5)), 0, 255);
+      const int l = 255 - g;
+      if (l >= 127 && l <= 129) return rgb(200, 200, 200);
+      return rgb(l, l, l);
+    }
+    case 3:
+    case 4: {
+      c = clamp255(c);
+      if (c == 0) return rgb(255, 255, 255);
+      if (c == 255) return rgb(0, 0, 0);
+      if (c < 128) return palette == 3 ? rgb(255 - c, 255 - c, 255) : rgb(255 - c, 255 - c, 0);
+      return rgb(255, 255 - c, 255 - c);
+    }
+    case 5: {
+      c = clamp255(c);
+      if (c == 255) return rgb(0, 0, 0);
+      return rgb(255, 255 - c, 255 - c);
+    }
+    case 6: {
+      if (c <= 0) return rgb(255 + c, 255 + c, 255);
+      if (c == 50) return rgb(255, 128, 205);
+      if (c > 50) return rgb(200, 255 - c, 255 - c);
+      // Levels 1..49 run from white towards the colour of level 50.
+      return rgb(255, 255 - int(std::nearbyint(127.0 * c / 50.0)), 255 - c);
+    }
+    case 7:
+      if (c < 0) return rgb(255 + c, 25, 255 + c);
+      if (c == 0) return rgb(250, 255, 255);
+      return rgb(45, 128, 255 - c);
+    case 8:
+      if (c < 0) return rgb(255 + c, 255 + c, 255);
+      if (c == 0) return rgb(250, 255, 255);
+      return rgb(200, 255 - c, 255 - c);
+    case 9:
+      if (c < 0) return rgb(255 + c, 255 + c, 255 + c);
+      if (c == 0) return rgb(250, 255, 255);
+      return rgb(200, 255 - c, 255 - c);
+    default:
+      return rgb(255, 255, 255);
+  }
+}
+
+PaletteTable::PaletteTable(int palette) : valid_(palette >= 0 && palette < PALETTE_COUNT) {
+  if (!valid_) return;
+  for (int c = -255; c <= 255; ++c) table_[std::size_t(c + 255)] = qrgb_of(palette_colour(palette, c));
+}
+
+int colour_level(double sample, int gain, int fullrange) {
+  const int h = fullrange / 2;
+  if (h <= 0 || std::isnan(sample)) return 0;
+  const int lo = (-fullrange) / 2;
+  const double g = 10.0 / double(std::max(gain, 1));
+  double v = g * sample;
+  if (std::isnan(v)) return 0;
+  v = std::clamp(std::trunc(v), double(lo), double(h));
+  return std::clamp(int(std::nearbyint(v / h * 255.0)), -255, 255);
+}
+
+void INIT_DISPLAY(ProfileState& p, int NVP, int SHOTNUM, int Rep) {
+  const int height = (NVP % 2 != 0) ? NVP : NVP - 1;
+  const long long width = (long long)SHOTNUM * Rep;
+  const long long w = std::max(0LL, width) + 100;
+  const long long h = std::max(1LL, (long long)height + 100);
+  const long long bytes = w * h * 4;
+  auto too_large = [&] {
+    return TarvolinError("The profile of " + std::to_string(w) + " x " + std::to_string(h) + " pixels (" +
+                         std::to_string(bytes / (1024 * 1024)) + " MB) is too large to allocate.");
+  };
+  if (width > MAXSHOT * 10LL || bytes > MAX_PROFILE_BYTES) throw too_large();
+  QImage img;
+  try {
+    img = QImage(int(w), int(h), QImage::Format_RGB32);
+  } catch (const std::bad_alloc&) {
+    throw too_large();
+  }
+  if (img.isNull()) throw too_large();
+  img.fill(Qt::white);
+  p.PROF_HEIGHT = height;
+  p.PROF_WIDTH = int(width);
+  p.BITMAP = std::move(img);
+}
+
+ProfileDrawer::ProfileDrawer(ProfileState& p, int palette, int gain, int fullrange)
+    : p_(p), palette_(palette), gain_(gain), fullrange_(fullrange) {
+  row_index_.assign(std::size_t(std::max(0, p.PROF_HEIGHT + 1)), 0);
+}
+
+void ProfileDrawer::map_rows(int samples) {
+  mapped_samples_ = samples;
+  const int ph = p_.PROF_HEIGHT;
+  for (int r = 0; r <= ph; ++r) {
+    // PROF_HEIGHT is odd and positive whenever there is a row.
+    const double i = std::nearbyint(double(samples) * r / ph);
+    row_index_[std::size_t(r)] = int(std::clamp(i, 0.0, double(MAX_TRACE_SAMPLES)));
+  }
+}
+
+void ProfileDrawer::DRAW_PROFILE(const DATAREA& SWEEP, int XP, int SAMPLES) {
+  QImage& img = p_.BITMAP;
+  if (!palette_.valid() || XP < 0 || XP >= img.width() || p_.PROF_HEIGHT < 0) return;
+  if (SAMPLES != mapped_samples_) map_rows(SAMPLES);
+  const int last_row = std::min(p_.PROF_HEIGHT + 50, img.height() - 1);
+  // One write bracket per column: the scan lines are reached from the first one.
+  uchar* const first = img.scanLine(0);
+  const qsizetype bpl = img.bytesPerLine();
+  for (int y = 50; y <= last_row; ++y) {
+    const int i = row_index_[std::size_t(y - 50)];
+    const int c = i < 1 ? 0 : colour_level(SWEEP.SWEEP[std::size_t(i)], gain_, fullrange_);
+    reinterpret_cast<QRgb*>(first + bpl * y)[XP] = palette_[c];
+  }
+}
+
+void DRAW_PROFILE(ProfileState& p, int palette, int gain, int fullrange, const DATAREA& SWEEP, int XP,
+                  int SAMPLES) {
+  ProfileDrawer d(p, palette, gain, fullrange);
+  d.DRAW_PROFILE(SWEEP, XP, SAMPLES);
+}
+
+}  // namespace tarvolin

@@ -1,0 +1,96 @@
+// The variable-density profile: the colour value RGB, the ten palettes with their names, the
+// off-screen profile bitmap (INIT_DISPLAY) and the drawing of one trace column (DRAW_PROFILE).
+//
+// Colour values are R + 256 G + 65536 B (red in the low byte); they are converted to Qt's
+// colours explicitly by qcolor_of / qrgb_of, never reinterpreted.
+#pragma once
+
+#include <QImage>
+#include <QRgb>
+#include <array>
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+#include "formats/limits.h"
+
+namespace tarvolin {
+
+// R + G * 256 + B * 65536.
+constexpr std::uint32_t RGB(std::uint8_t R, std::uint8_t G, std::uint8_t B) {
+  return std::uint32_t(R) + std::uint32_t(G) * 256u + std::uint32_t(B) * 65536u;
+}
+constexpr int red_of(std::uint32_t c) { return int(c & 0xffu); }
+constexpr int green_of(std::uint32_t c) { return int((c >> 8) & 0xffu); }
+constexpr int blue_of(std::uint32_t c) { return int((c >> 16) & 0xffu); }
+inline QRgb qrgb_of(std::uint32_t c) { return qRgb(red_of(c), green_of(c), blue_of(c)); }
+inline std::uint32_t colour_of(QRgb q) {
+  return RGB(std::uint8_t(qRed(q)), std::uint8_t(qGreen(q)), std::uint8_t(qBlue(q)));
+}
+
+constexpr int PALETTE_COUNT = 10;
+// The palette names shown in the display controls, each exactly 22 characters.
+extern const std::array<std::string_view, PALETTE_COUNT> PALETTE_NAMES;
+// Text of the palette edit before any palette is chosen.
+inline constexpr std::string_view PALETTE_START_TEXT = "only +, gray levels";
+
+// Colour of level c (-255..255) in palette `palette` (0..9). The caller keeps both in range.
+std::uint32_t palette_colour(int palette, int c);
+
+// The colours of one palette for every level, built once per run.
+class PaletteTable {
+ public:
+  explicit PaletteTable(int palette);
+  bool valid() const { return valid_; }  // a palette position outside 0..9 draws nothing
+  QRgb operator[](int c) const { return table_[std::size_t(c + 255)]; }
+
+ private:
+  bool valid_ = false;
+  std::array<QRgb, 511> table_{};
+};
+
+// Colour level -255..255 of one sample: the sample times 10 / gain, truncated, clipped to the
+// half full range, scaled to 255 and rounded half to even. A NaN sample gives 0; clipping is
+// done in floating point, so a huge sample never overflows an integer.
+int colour_level(double sample, int gain, int fullrange);
+
+// The off-screen profile of the last run and its size.
+struct ProfileState {
+  int PROF_WIDTH = 0;   // SHOTNUM * Rep
+  int PROF_HEIGHT = 0;  // NVP when odd, NVP - 1 when even
+  QImage BITMAP;        // (PROF_WIDTH + 100) x (PROF_HEIGHT + 100), white when created
+};
+
+// The largest profile bitmap INIT_DISPLAY creates, in bytes.
+constexpr long long MAX_PROFILE_BYTES = 3LL * 1024 * 1024 * 1024;
+
+// Sizes and creates the white BITMAP for a run of `shotnum` shots. Throws TarvolinError naming
+// the size when the bitmap would exceed MAX_PROFILE_BYTES or cannot be allocated; the state
+// is unchanged then. An empty range (shotnum <= 0) gives a bitmap of the margins only.
+void INIT_DISPLAY(ProfileState& p, int NVP, int SHOTNUM, int Rep);
+
+// Draws the trace columns of a run: holds the palette table and the row-to-sample map, so that
+// a column allocates nothing.
+class ProfileDrawer {
+ public:
+  ProfileDrawer(ProfileState& p, int palette, int gain, int fullrange);
+  // DRAW_PROFILE: column XP of BITMAP from SWEEP[1..SAMPLES]. Row y (50..PROF_HEIGHT + 50)
+  // shows sample SAMPLES * (y - 50) / PROF_HEIGHT rounded half to even, clamped to the trace;
+  // index 0 and below show level 0. A column outside the bitmap draws nothing.
+  void DRAW_PROFILE(const DATAREA& SWEEP, int XP, int SAMPLES);
+
+ private:
+  void map_rows(int samples);
+  ProfileState& p_;
+  PaletteTable palette_;
+  int gain_;
+  int fullrange_;
+  int mapped_samples_ = -1;
+  std::vector<int> row_index_;  // sample index of each row, one entry per row 50..PROF_HEIGHT + 50
+};
+
+// One call of DRAW_PROFILE with a drawer made for it (tests and single columns).
+void DRAW_PROFILE(ProfileState& p, int palette, int gain, int fullrange, const DATAREA& SWEEP, int XP,
+                  int SAMPLES);
+
+}  // namespace tarvolin

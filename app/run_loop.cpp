@@ -1,0 +1,204 @@
+// The shot loop of a run and its start and end steps on the shared state.
+#include "app/run_loop.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cerrno>
+#include <cmath>
+#include <cstring>
+
+#include "formats/errors.h"
+#include "formats/input_files.h"
+#include "formats/segy_run_io.h"
+#include "formats/text_numbers.h"
+#include "formats/time_window.h"
+#include "formats/trace_state.h"
+#include "formats/vesko.h"
+#include "positioning/positioning_grid.h"
+#include "processing/processing_state.h"
+#include "processing/sequence.h"
+
+namespace tarvolin {
+
+namespace {
+
+std::string upper(std::string s) {
+  for (char& c : s) c = char(std::toupper(static_cast<unsigned char>(c)));
+  return s;
+}
+
+constexpr std::size_t MAX_POSITION_TEXT = 255;
+
+void store_position(TraceState& st, int shot, std::string text) {
+  if (!TraceState::valid_shot(shot)) return;
+  if (text.size() > MAX_POSITION_TEXT) text.resize(MAX_POSITION_TEXT);
+  st.POSITION_BUFFER[std::size_t(shot)] = std::move(text);
+}
+
+}  // namespace
+
+RunReader run_reader_of(const std::string& INFILENAME) {
+  const auto slash = INFILENAME.find_last_of("/\\");
+  const std::string name = slash == std::string::npos ? INFILENAME : INFILENAME.substr(slash + 1);
+  const auto dot = name.rfind('.');
+  if (dot == std::string::npos) return RunReader::None;
+  const std::string ext = name.substr(dot);
+  const std::string up = upper(ext);
+  if (up == ".D02") return RunReader::Vesko20;
+  if (up == ".D05") return RunReader::Vesko05;
+  if (up == ".SEG" || up == ".SGY") return RunReader::Segy;
+  if (up == ".BIN") return RunReader::Binary;
+  if (ext == ".txt" || ext == ".TXT") return RunReader::Ascii;
+  if (ext == ".bmp" || ext == ".BMP") return RunReader::Bitmap;
+  if (up == ".XTF") return RunReader::Xtf;
+  return RunReader::None;
+}
+
+int run_sample_count(int StartSweep, int EndSweep, double S_R) {
+  const double n = std::nearbyint(EndSweep * S_R - StartSweep * S_R);
+  if (!(n > 0)) return 0;  // also NaN
+  return int(std::min(n, double(MAXSAM)));
+}
+
+RunResult run_shots(RunContext& rc, const RunSettings& set, const RunReaders& readers, const RunHooks& hooks) {
+  TraceState& st = rc.st;
+  RunResult res;
+  const int start_shot = st.shots.StartShot;
+  const int end_shot = st.shots.EndShot;
+  const ProcessWindow win{set.StartSweep, set.EndSweep, set.display.SoundSpeedEdit};
+  int SHOTCOUNTER = start_shot;
+  bool started = false;
+  try {
+    st.MEASURING = false;
+    rc.pos.NAVCELL = 0;
+    st.NCAMP = run_sample_count(set.StartSweep, set.EndSweep, st.S_R);
+    if (sequence_needs_mean_trace(rc.grid)) {
+      rc.ps.RMSFLAG = true;
+      CALCULATE_RMSTRACE(st, rc.ps, win);
+    }
+    INIT_DISPLAY(rc.profile, set.display.NVP, st.SHOTNUM, set.display.Rep);
+    res.profile_created = true;
+    ProfileDrawer drawer(rc.profile, set.display.PaletteBar, set.display.Gain, st.FULLRANGE);
+    st.STOPFLAG = false;
+    PROCESSING_STARTING(st);
+    started = true;
+
+    const RunReader reader = run_reader_of(st.INFILENAME);
+    if (reader == RunReader::Vesko20 || reader == RunReader::Vesko05) {
+      const bool v05 = reader == RunReader::Vesko05;
+      const long long s0 = vesko_first_scan(st, v05);
+      const long long record = std::max(0LL, (long long)start_shot - s0);
+      if (v05)
+        seek_vesko05(st, record);
+      else
+        seek_vesko20(st, record);
+    }
+
+    const int rep = std::clamp(set.display.Rep, 1, 10);
+    while (SHOTCOUNTER < end_shot) {
+      if (SHOTCOUNTER % 100 == 0 && hooks.pump_events) hooks.pump_events();
+      const int shot = SHOTCOUNTER;
+      switch (reader) {
+        case RunReader::Vesko20:
+          READ_VESKO20(st, set.StartSweep, set.EndSweep, st.TRACE);
+          store_position(st, shot, st.SSIG.POSITION.text());
+          break;
+        case RunReader::Vesko05:
+          READ_VESKO05(st, set.StartSweep, set.EndSweep, st.TRACE);
+          store_position(st, shot, st.S05SIG.POSITION.text());
+          break;
+        case RunReader::Segy: {
+          READ_SEGY(st, st.INFILENAME, start_shot, end_shot, set.StartSweep, set.EndSweep, rc.pos.Keep_NAV_BOX,
+                    st.BUFFER);
+          const std::string status = APPLY_TIME_WIN(st, st.BUFFER, st.TRACE, set.StartSweep, set.EndSweep);
+          if (hooks.status) hooks.status(status);
+          st.PINGSTR = fmt_int(shot);
+          st.LATSTR = fmt_fixed(st.LATITUDE, 8);
+          st.LONSTR = fmt_fixed(st.LONGITUDE, 8);
+          if (rc.pos.Keep_NAV_BOX) {
+            store_position(st, shot, segy_position_text(st));
+            if (TraceState::valid_shot(shot)) st.LONLATBUFFER[std::size_t(shot)] = {st.LONGITUDE, st.LATITUDE};
+          } else {
+            store_position(st, shot, rc.pos.grid.Cells(shot));
+          }
+          break;
+        }
+        case RunReader::Binary:
+          for (int c = 1; c <= st.SEGY_OPTIONS.NumofChanRadio + 1; ++c) {
+            if (readers.READ_BIN) readers.READ_BIN(shot, set.StartSweep, set.EndSweep, st.BUFFER);
+            if (c == st.shots.chan_to_display) {
+              const std::string status = APPLY_TIME_WIN(st, st.BUFFER, st.TRACE, set.StartSweep, set.EndSweep);
+              if (hooks.status) hooks.status(status);
+            }
+          }
+          break;
+        case RunReader::Ascii:
+          if (readers.READ_ASCII) readers.READ_ASCII(shot, set.StartSweep, set.EndSweep, st.TRACE);
+          break;
+        case RunReader::Bitmap:
+          if (readers.SCAN_BMP) readers.SCAN_BMP(shot, set.StartSweep, set.EndSweep, st.TRACE);
+          break;
+        case RunReader::Xtf:
+          if (readers.READ_XTF) readers.READ_XTF(shot, set.StartSweep, set.EndSweep, st.BUFFER);
+          break;
+        case RunReader::None:
+          break;
+      }
+      DO_PROCESS(st, rc.ps, rc.grid, win, shot);
+      WRITE_FIX(rc.pos, st, shot);
+      if (SHOTCOUNTER % 10 == 0 && st.SHOTNUM > 0 && hooks.progress) {
+        const double pos = double(SHOTCOUNTER - start_shot) / st.SHOTNUM * 100.0;
+        hooks.progress(int(std::clamp(std::trunc(pos), 0.0, 100.0)));
+      }
+      ++SHOTCOUNTER;
+      const int samples = st.NCAMP / std::max(1, st.RESAMFACTOR);
+      for (int r = 0; r < rep; ++r) {
+        ++res.columns;
+        drawer.DRAW_PROFILE(st.TRACE, 50 + res.columns, samples);
+      }
+      if (st.STOPFLAG) break;
+    }
+  } catch (const std::exception& e) {
+    res.error = e.what();
+  }
+  res.processed = std::max(0, SHOTCOUNTER - start_shot);
+  if (started) {
+    try {
+      PROCESSING_ENDING(st);
+    } catch (const std::exception& e) {
+      if (res.error.empty()) res.error = e.what();
+    }
+  }
+  return res;
+}
+
+void finish_run_files(RunContext& rc) {
+  TraceState& st = rc.st;
+  try {
+    const ResetResult r = RESET_FILES(st);
+    if (r.vesko_output_closed) rc.grid.clear_all();
+  } catch (const std::exception& e) {
+    st.Log(0, e.what());
+  }
+  rc.ps.RMSFLAG = false;
+  if (rc.ps.CLEAR_SEQUENCE) {
+    rc.ps.CLEAR_SEQUENCE = false;
+    rc.grid.clear_all();
+  }
+  if (st.RCFILEOPEN) {
+    std::FILE* f = st.RCFILE.release();
+    errno = 0;
+    if (f && std::fclose(f) != 0) {
+      st.Log(0, std::string("Closing the reflectivity output failed: ") + std::strerror(errno));
+    } else {
+      st.RCFILEOPEN = false;
+    }
+  }
+}
+
+std::vector<SummaryLine> run_summary(int C, const std::string& SEQUENCE, const std::string& data_file) {
+  return {{true, "Tarvolin LCL v. 2.0"}, {true, ""}, {false, "Data File : " + data_file},
+          {true, "Read " + fmt_int(C) + " Traces"}, {true, ""}, {true, SEQUENCE}};
+}
+
+}  // namespace tarvolin

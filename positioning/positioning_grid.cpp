@@ -1,0 +1,84 @@
+// The positioning grid model and the fix recorder.
+#include "positioning/positioning_grid.h"
+
+#include <algorithm>
+
+#include "formats/input_files.h"
+#include "formats/trace_state.h"
+
+namespace tarvolin {
+
+namespace {
+const std::string kEmpty;
+}
+
+const std::string& NavigationGrid::Cells(int row) const {
+  if (row < 0 || row >= RowCount()) return kEmpty;
+  return cells_[std::size_t(row)];
+}
+
+bool NavigationGrid::SetCell(int row, std::string text) {
+  if (row < 0 || row >= RowCount()) return false;
+  cells_[std::size_t(row)] = std::move(text);
+  if (cell_changed) cell_changed(row);
+  return true;
+}
+
+void NavigationGrid::SetRowCount(int rows) {
+  cells_.resize(std::size_t(std::max(1, rows)));
+  notify();
+}
+
+void NavigationGrid::CLEAN_FIX_CELLS() {
+  for (auto& c : cells_) c.clear();
+  notify();
+}
+
+void NavigationGrid::clear_rows(int rows) {
+  cells_.clear();
+  cells_.resize(std::size_t(std::max(1, rows)));
+  notify();
+}
+
+void NavigationGrid::size_for_shots(int rows) {
+  cells_.resize(std::size_t(std::max(1, rows)));
+  cells_[0] = HEADER;
+  notify();
+}
+
+std::string segy_position_text(const TraceState& st) {
+  std::string s = st.PINGSTR;
+  for (const std::string* t : {&st.YEARSTR, &st.DAYSTR, &st.HSTR, &st.MSTR, &st.SSTR, &st.LATSTR, &st.LONSTR}) {
+    s += ' ';
+    s += *t;
+  }
+  return s;
+}
+
+void WRITE_FIX(PositioningState& pos, const TraceState& st, int SCOPPIO) {
+  const int every = std::max(1, pos.HdrSelect);
+  const bool due = SCOPPIO % every == 0 || SCOPPIO == st.shots.StartShot || SCOPPIO == st.shots.EndShot - 1;
+  if (!due) return;
+  ++pos.NAVCELL;
+  const InputKind kind = current_input_kind(st);
+  std::string text;
+  switch (kind) {
+    case InputKind::Vesko20:
+      text = st.SSIG.POSITION.text();
+      break;
+    case InputKind::Vesko05:
+      text = st.S05SIG.POSITION.text();
+      break;
+    case InputKind::Segy:
+      if (!pos.Keep_NAV_BOX) return;
+      text = segy_position_text(st);
+      break;
+    default:
+      return;
+  }
+  // Rows 1..NAVCELL stay the recorded fixes: the grid grows when a fix has no row.
+  if (pos.NAVCELL >= pos.grid.RowCount()) pos.grid.SetRowCount(pos.NAVCELL + 1);
+  pos.grid.SetCell(pos.NAVCELL, std::move(text));
+}
+
+}  // namespace tarvolin
