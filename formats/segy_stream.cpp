@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 
 namespace tarvolin {
@@ -13,10 +14,13 @@ constexpr std::size_t kBufferSize = 1 << 20;
 }
 
 SegyStream::SegyStream(std::FILE* f, bool writing) : f_(f), fd_(fileno(f)), writing_(writing) {
-  buffer_ = std::make_unique<char[]>(kBufferSize);
-  std::setvbuf(f_, buffer_.get(), _IOFBF, kBufferSize);
   struct stat sb {};
   if (!writing_ && ::fstat(fd_, &sb) == 0) size_ = static_cast<long long>(sb.st_size);
+  // A large buffer for long files; small files need no more than their size.
+  std::size_t bytes = kBufferSize;
+  if (!writing_) bytes = std::size_t(std::clamp<long long>(size_, 4096, static_cast<long long>(kBufferSize)));
+  buffer_ = std::make_unique_for_overwrite<char[]>(bytes);
+  std::setvbuf(f_, buffer_.get(), _IOFBF, bytes);
 }
 
 SegyStream::~SegyStream() { close(); }
