@@ -304,6 +304,8 @@ void forget_vesko_input(TraceState& st) {
   st.SSIG = VESKO20TYPE{};
   st.S05SIG = VESKO05TYPE{};
   st.FULLRANGE = 32768;
+  // The first shot of another input is no longer bounded by the Vesko file's last shot.
+  st.shots.StartShotMax = ShotSelection::START_MAX;
 }
 
 }  // namespace tarvolin

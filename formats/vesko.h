@@ -71,9 +71,9 @@ void CREATE_VESKO20_OUTPUT(TraceState& st, const std::string& filename);
 // open or the write fails.
 void WRITE_VESKO20(TraceState& st, int SH, int STARTSWEEP, int ENDSWEEP, const DATAREA& INSIG);
 
-// Forgets the Vesko records of an earlier input and restores the default full range: done
-// when an input of another format is opened, so that no 8-bit range or old header leaks
-// into later runs.
+// Forgets the Vesko records of an earlier input and restores the default full range and the
+// shot dialog's StartShot maximum: done when an input of another format is opened, so that
+// no 8-bit range, old header or old shot limit leaks into later runs.
 void forget_vesko_input(TraceState& st);
 
 }  // namespace tarvolin

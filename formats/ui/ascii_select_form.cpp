@@ -7,6 +7,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+#include <exception>
+
 #include "formats/errors.h"
 #include "formats/trace_state.h"
 #include "formats/ui/dialog_provider.h"
@@ -34,7 +36,7 @@ TAsciiSelectForm::TAsciiSelectForm(TraceState& s, QWidget* parent) : QWidget(par
 void TAsciiSelectForm::OkClick() {
   try {
     st.S_R = parse_sampling_rate(st.ascii_options.S_Redit);
-  } catch (const TarvolinError& e) {
+  } catch (const std::exception& e) {
     dialogs().message(this, QString::fromStdString(e.what()));
     return;
   }

@@ -10,6 +10,8 @@
 #include <QSpinBox>
 #include <QVBoxLayout>
 
+#include <exception>
+
 #include "formats/errors.h"
 #include "formats/trace_state.h"
 #include "formats/ui/dialog_provider.h"
@@ -119,7 +121,7 @@ void TSelectShotsForm::refresh() {
 void TSelectShotsForm::OKClick() {
   try {
     apply_shot_selection(st);
-  } catch (const TarvolinError& e) {
+  } catch (const std::exception& e) {
     dialogs().message(this, QString::fromStdString(e.what()));
     return;
   }

@@ -6,6 +6,8 @@
 #include <QLabel>
 #include <QLineEdit>
 
+#include <exception>
+
 #include "formats/errors.h"
 #include "formats/trace_state.h"
 #include "formats/ui/dialog_provider.h"
@@ -31,7 +33,7 @@ bool TW_depth_form::FormClose() {
   try {
     st.WATER_DEPTH = parse_water_depth(st.water_depth_input.wdepth);
     return true;
-  } catch (const TarvolinError& e) {
+  } catch (const std::exception& e) {
     if (!isVisible()) return true;
     dialogs().message(this, QString::fromStdString(e.what()));
     return false;

@@ -7,6 +7,9 @@
 #include "formats/errors.h"
 #include "formats/input_files.h"
 #include "formats/open_models.h"
+#include "formats/segy_file.h"
+#include "formats/segy_run_io.h"
+#include "formats/vesko_header_rows.h"
 #include "formats/trace_state.h"
 #include "formats/vesko.h"
 #include "formats/vesko_fixture.h"
@@ -192,4 +195,68 @@ TEST(AutoMultiplier, ByThePeakOfTheFirstTrace) {
   EXPECT_EQ(auto_multiplier(st->TRACE, 1000000, 32767), 1.0);     // a huge count stays in the buffer
   st->TRACE.SWEEP[2] = std::nan("");
   EXPECT_EQ(auto_multiplier(st->TRACE, 10, 32767), 1.0);
+}
+
+TEST(CloseAndReset, SegyInputIsClosedSoTheNextReadStartsAgain) {
+  const std::string path = std::string(TARVOLIN_FIXTURES) + "/segy/small.sgy";
+  for (bool via_close : {false, true}) {
+    SCOPED_TRACE(via_close);
+    auto st = std::make_unique<TraceState>();
+    st->INFILENAME = path;
+    st->IN_SEGY = std::make_unique<TSEGYFile>();
+    st->INFILEOPEN = true;
+    READ_SEGY(*st, path, 1, 0, 0, 0, false, st->BUFFER);
+    const double first = st->BUFFER.SWEEP[1];
+    READ_SEGY(*st, path, 1, 0, 0, 0, false, st->BUFFER);
+    ASSERT_TRUE(st->IN_SEGY->OPENED);
+    ASSERT_NE(st->BUFFER.SWEEP[1], first);  // the second trace
+    if (via_close) {
+      EXPECT_TRUE(CLOSE_FILES(*st));
+      EXPECT_FALSE(st->INFILEOPEN);
+    } else {
+      RESET_FILES(*st);
+      EXPECT_TRUE(st->INFILEOPEN);
+    }
+    ASSERT_TRUE(st->IN_SEGY);  // the object stays, closed
+    EXPECT_FALSE(st->IN_SEGY->OPENED);
+    READ_SEGY(*st, path, 1, 0, 0, 0, false, st->BUFFER);
+    EXPECT_EQ(st->BUFFER.SWEEP[1], first);
+  }
+}
+
+TEST(FileHeaderCells, ValuesOfTheFirstRecordByExtension) {
+  auto st = std::make_unique<TraceState>();
+  st->FIRSTRECORD.SCAN_SEQ = 101;
+  st->FIRSTRECORD.SAMPFREQIDX = 5;
+  st->FIRST05RECORD.SCAN_SEQ = 7;
+  st->FIRST05RECORD.SAMPFREQIDX = 99;
+  st->FIRST05RECORD.TRIGDELAY = 25;
+  st->FIRST05RECORD.BITSPERSAMPLE = 8;
+  st->FIRST05RECORD.RESERVED = 255;
+  st->S_R = 10.0;
+  struct Case { const char* file; const char* scan; const char* rate; const char* bits; };
+  const Case cases[] = {
+      {"/d/a.d02", "101", "5 - 10.0000 Khz", "0"},
+      {"/d/a.D02", "101", "5 - 10.0000 Khz", "0"},
+      {"/d/a.d05", "7", "99 - 10.0000 Khz", "8"},
+      {"/d/a.sgy", "kept", "kept", "kept"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.file);
+    st->INFILENAME = c.file;
+    FileHeaderCells cells;
+    for (auto& row : cells) row[1] = "kept";
+    fill_file_header_cells(*st, cells);
+    EXPECT_EQ(cells[0][0], "Field");
+    EXPECT_EQ(cells[0][1], "Value");
+    EXPECT_EQ(cells[0][2], "Comment");
+    EXPECT_EQ(cells[1][0], "scan_marker");
+    EXPECT_EQ(cells[1][1], "kept");  // row 1's value is never written
+    EXPECT_EQ(cells[13][0], "Reserved");
+    EXPECT_EQ(cells[5][2], "duration of the trigger pulse");
+    EXPECT_EQ(cells[2][1], c.scan);
+    EXPECT_EQ(cells[9][1], c.rate);
+    EXPECT_EQ(cells[10][1], c.bits);
+  }
+  EXPECT_EQ(FILE_HEADER_ROWS, 14);
 }

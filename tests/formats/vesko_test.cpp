@@ -415,7 +415,9 @@ TEST(VeskoState, ForgettingTheVeskoInput) {
   st->SSIG.POSITION.set("old");
   st->S05SIG.SCAN_SEQ = 9;
   st->FULLRANGE = 128;
+  st->shots.StartShotMax = 112;
   forget_vesko_input(*st);
+  EXPECT_EQ(st->shots.StartShotMax, ShotSelection::START_MAX);
   EXPECT_EQ(st->FULLRANGE, 32768);
   EXPECT_EQ(st->SSIG.BITSPERSAMPLE, 0);
   EXPECT_EQ(st->SSIG.POSITION.text(), "");

@@ -337,6 +337,9 @@ TEST(OpenCommands, OpeningAnotherFormatForgetsTheVeskoRange) {
   EXPECT_EQ(f.st->FULLRANGE, 32768);
   EXPECT_EQ(f.st->SSIG.BITSPERSAMPLE, 0);
   EXPECT_EQ(f.st->SSIG.TRIGDELAY, 0u);
+  // The Vesko file's last shot no longer bounds StartShot.
+  QTest::mouseClick(f.segy()->OKbutt, Qt::LeftButton);
+  EXPECT_EQ(f.shots()->StartShot->maximum(), 1000000);
 }
 
 TEST(ShotDialog, EndShotNotAboveStartShotIsRefused) {
