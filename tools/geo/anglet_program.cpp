@@ -13,11 +13,7 @@ namespace geo {
 int run_anglet(const std::vector<std::string>& args, std::istream& in, std::ostream& out, std::ostream& err) {
   GeoState g;
   GeoInput input(in);
-  try {
-    get_args(g, args, input, out, err);
-  } catch (const GeoExit& e) {
-    return e.status;
-  }
+  if (auto status = start_program(g, args, input, out, err)) return *status;
   LineReader reader(input.stream());
   OutputBuffer ob(out);
   std::string& text = ob.text();

@@ -102,6 +102,16 @@ bool is_carg_letter(char c) {
 
 }  // namespace
 
+std::optional<int> start_program(GeoState& g, const std::vector<std::string>& args, GeoInput& input,
+                                 std::ostream& out, std::ostream& err) {
+  try {
+    get_args(g, args, input, out, err);
+  } catch (const GeoExit& e) {
+    return e.status;
+  }
+  return std::nullopt;
+}
+
 bool GeoInput::open(const std::string& path) {
   auto f = std::make_unique<std::ifstream>(path, std::ios::binary);
   if (!f->is_open()) return false;
@@ -375,24 +385,18 @@ int get_data(GeoState& g, LineReader& reader, std::string& line, double& a, doub
     return 1;
   }
   bool south = false;
-  if (!g.GB) {
-    int zone = 0;
-    if (!(sc.next_double(east) && sc.next_double(north) && sc.next_int(zone)) ||
-        !(north >= g.MINN && north <= g.MAXN && east >= g.MINE && east <= g.MAXE)) {
-      g.ERROR = 1;
-    } else {
-      g.ZONE = zone;
-      // With -Jt the zone column is the -Jt value, negated south of the equator.
-      south = (g.ITM && g.JtZone < 0) ? zone > 0 : zone < 0;
-    }
+  int zone = 0;
+  const bool read = sc.next_double(east) && sc.next_double(north) && (g.GB || sc.next_int(zone));
+  if (!read || !(north >= g.MINN && north <= g.MAXN && east >= g.MINE && east <= g.MAXE)) {
+    g.ERROR = 1;
+  } else if (!g.GB) {
+    g.ZONE = zone;
+    // With -Jt the zone column is the -Jt value, negated south of the equator.
+    south = (g.ITM && g.JtZone < 0) ? zone > 0 : zone < 0;
   } else {
-    if (!(sc.next_double(east) && sc.next_double(north)) ||
-        !(north >= g.MINN && north <= g.MAXN && east >= g.MINE && east <= g.MAXE)) {
-      g.ERROR = 1;
-    } else {
-      g.ZONE = east > 2000000 ? 33 : 32;
-      east -= g.ZONE == 33 ? 2520000.0 : 1500000.0;
-    }
+    // Gauss-Boaga: the false easting tells the zone.
+    g.ZONE = east > 2000000 ? 33 : 32;
+    east -= g.ZONE == 33 ? 2520000.0 : 1500000.0;
   }
   if (!g.ERROR) {
     // -Jt keeps the central meridian it gave; a zone fixes it otherwise.

@@ -6,6 +6,7 @@
 #include <fstream>
 #include <istream>
 #include <memory>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <string_view>
@@ -40,6 +41,9 @@ class GeoInput {
 // message of an unopenable file to `err`; both end the program by throwing GeoExit.
 void get_args(GeoState& g, const std::vector<std::string>& args, GeoInput& input, std::ostream& out,
               std::ostream& err);
+// get_args for a program's start: the exit status when the options end the program, else nothing.
+std::optional<int> start_program(GeoState& g, const std::vector<std::string>& args, GeoInput& input,
+                                 std::ostream& out, std::ostream& err);
 // One option of the one-letter kind (-C, -E, -I, -:, ...).
 void get_cargs(GeoState& g, std::string_view arg);
 // One -J or -K option; a projection missing its value prints its usage and throws GeoExit{1}.

@@ -125,11 +125,7 @@ int quenby_inverse(const GeoState& g, LineReader& reader, OutputBuffer& ob) {
     out += ' ';
     append_fixed(out, RadDeg(phi2, g.ODF, 6), 6);
     out += ' ';
-    const std::size_t rest = is3dfield(line);
-    if (g.PO && rest < line.size())
-      out.append(line, rest);
-    else
-      out += '\n';
+    append_rest(out, line, g.PO != 0);
     ob.maybe_flush();
   }
   return 0;
@@ -140,11 +136,7 @@ int quenby_inverse(const GeoState& g, LineReader& reader, OutputBuffer& ob) {
 int run_quenby(const std::vector<std::string>& args, std::istream& in, std::ostream& out, std::ostream& err) {
   GeoState g;
   GeoInput input(in);
-  try {
-    get_args(g, args, input, out, err);
-  } catch (const GeoExit& e) {
-    return e.status;
-  }
+  if (auto status = start_program(g, args, input, out, err)) return *status;
   LineReader reader(input.stream());
   OutputBuffer ob(out);
   return g.INVERSE ? quenby_inverse(g, reader, ob) : quenby_forward(g, reader, ob, err);

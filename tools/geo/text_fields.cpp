@@ -147,6 +147,14 @@ void swap(double& a, double& b) {
   b = t;
 }
 
+void append_rest(std::string& out, std::string_view line, bool echo) {
+  const std::size_t rest = is3dfield(line);
+  if (echo && rest < line.size())
+    out.append(line.substr(rest));
+  else
+    out += '\n';
+}
+
 void append_fixed(std::string& out, double v, int precision, int width) {
   char buf[400];
   int len;

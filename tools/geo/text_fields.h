@@ -46,6 +46,10 @@ std::size_t isnthfield(std::string_view text, int n);
 
 void swap(double& a, double& b);
 
+// Appends what follows a line's second field (with the line's own line end) when `echo` is set
+// and there is such text; otherwise a line end.
+void append_rest(std::string& out, std::string_view line, bool echo);
+
 // Appends v as printf "%*.*f" would (width, precision; C locale), except that a value
 // that rounds to zero has no minus sign.
 void append_fixed(std::string& out, double v, int precision, int width = 0);

@@ -67,14 +67,6 @@ int region(const GeoState& g, OutputBuffer& ob, std::ostream& err) {
   return 0;
 }
 
-void echo_rest(const GeoState& g, const std::string& line, std::string& out) {
-  const std::size_t rest = is3dfield(line);
-  if (g.PO && rest < line.size())
-    out.append(line, rest);
-  else
-    out += '\n';
-}
-
 int lines(GeoState& g, LineReader& reader, OutputBuffer& ob, std::ostream& err) {
   std::string line;
   std::string& out = ob.text();
@@ -124,7 +116,7 @@ int lines(GeoState& g, LineReader& reader, OutputBuffer& ob, std::ostream& err) 
       err << " Cannot convert line " << reader.line_number() << "\n";
       return 2;
     }
-    echo_rest(g, line, out);
+    append_rest(out, line, g.PO != 0);
     ob.maybe_flush();
   }
   return 0;
@@ -135,11 +127,7 @@ int lines(GeoState& g, LineReader& reader, OutputBuffer& ob, std::ostream& err) 
 int run_tolvane(const std::vector<std::string>& args, std::istream& in, std::ostream& out, std::ostream& err) {
   GeoState g;
   GeoInput input(in);
-  try {
-    get_args(g, args, input, out, err);
-  } catch (const GeoExit& e) {
-    return e.status;
-  }
+  if (auto status = start_program(g, args, input, out, err)) return *status;
   if (!projected(g.KPRJ)) {
     out << kUsage;
     out.flush();
