@@ -30,12 +30,15 @@ std::string APPLY_TIME_WIN(TraceState& st, const DATAREA& INSIG, DATAREA& OUTSIG
   if (status.size() < 3) status.insert(0, 3 - status.size(), ' ');
   status.insert(0, "DELAY =");
 
-  // 4-5. Copy from the window start: OUTSIG[m] := INSIG[m + f], m = 1 .. 32767 - f.
+  // 4-5. Copy from the window start: OUTSIG[m] := INSIG[m + f]. Only the window's samples
+  // (m = 1 .. NCAMP) are copied, never past BUFFER index 32767; entries after them keep their
+  // values (nothing reads beyond NCAMP).
   const double fs = std::nearbyint(START_SWEEP * st.S_R);
   if (!std::isnan(fs) && fs <= double(MAXSAM)) {
     const int f = fs > 0 ? int(fs) : 0;
-    const int count = MAXSAM + 1 - f;
-    std::memmove(OUTSIG.SWEEP.data() + 1, INSIG.SWEEP.data() + 1 + f, std::size_t(count) * sizeof(double));
+    const int count = std::min(st.NCAMP, MAXSAM + 1 - f);
+    if (count > 0)
+      std::memmove(OUTSIG.SWEEP.data() + 1, INSIG.SWEEP.data() + 1 + f, std::size_t(count) * sizeof(double));
   }
   return status;
 }

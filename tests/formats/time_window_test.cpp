@@ -25,8 +25,8 @@ TEST(TimeWindow, CountAndOffsetTable) {
       {3.5, 10, 1, 6, 5},    // f = 4
       {-5, 10, 1, 15, 1},    // negative start: f = 0
       {0, 1e9, 8, MAXSAM, 1},  // capped at the trace limit
-      {10, 5, 1, 0, 11},     // empty window
-      {0, 250, 0, 0, 1},     // no sampling rate
+      {10, 5, 1, 0, 0},      // empty window: nothing copied
+      {0, 250, 0, 0, 0},     // no sampling rate: nothing copied
   };
   for (const auto& c : cases) {
     segy_test::State st;
@@ -38,16 +38,21 @@ TEST(TimeWindow, CountAndOffsetTable) {
   }
 }
 
-TEST(TimeWindow, CopyStopsAtTheTraceLimit) {
+TEST(TimeWindow, CopiesTheWindowOnlyAndNeverPastTheTraceLimit) {
   segy_test::State st;
   fill_ramp(st->BUFFER);
   st->TRACE.SWEEP.fill(-1);
   st->S_R = 8;
-  APPLY_TIME_WIN(*st, st->BUFFER, st->TRACE, 100, 350);
-  // OUTSIG[m] = INSIG[m + 800] for m = 1 .. 32767 - 800; later entries untouched.
+  APPLY_TIME_WIN(*st, st->BUFFER, st->TRACE, 100, 350);  // f = 800, 2000 samples
+  EXPECT_EQ(st->TRACE.SWEEP[2000], 2800);
+  EXPECT_EQ(st->TRACE.SWEEP[2001], -1);
+  EXPECT_EQ(st->TRACE.SWEEP[0], -1);
+  // A long window near the limit stops at BUFFER index 32767.
+  st->TRACE.SWEEP.fill(-1);
+  APPLY_TIME_WIN(*st, st->BUFFER, st->TRACE, 100, 5000);
+  EXPECT_EQ(st->NCAMP, MAXSAM);
   EXPECT_EQ(st->TRACE.SWEEP[32767 - 800], 32767);
   EXPECT_EQ(st->TRACE.SWEEP[32767 - 800 + 1], -1);
-  EXPECT_EQ(st->TRACE.SWEEP[0], -1);
   // A start beyond the trace limit leaves the trace as it is.
   st->TRACE.SWEEP.fill(-1);
   APPLY_TIME_WIN(*st, st->BUFFER, st->TRACE, 4096, 5000);  // f = 32768
@@ -55,11 +60,15 @@ TEST(TimeWindow, CopyStopsAtTheTraceLimit) {
   APPLY_TIME_WIN(*st, st->BUFFER, st->TRACE, 32766.0 / 8, 5000);  // f = 32766: one sample
   EXPECT_EQ(st->TRACE.SWEEP[1], 32767);
   EXPECT_EQ(st->TRACE.SWEEP[2], -1);
-  // In place (same array) the copy moves samples forward correctly.
+  // A window longer than the trace read copies the BUFFER entries after it as they stand.
   fill_ramp(st->BUFFER);
-  APPLY_TIME_WIN(*st, st->BUFFER, st->BUFFER, 1, 10);
-  EXPECT_EQ(st->BUFFER.SWEEP[1], 9);
-  EXPECT_EQ(st->BUFFER.SWEEP[100], 108);
+  st->S_R = 1;
+  APPLY_TIME_WIN(*st, st->BUFFER, st->TRACE, 0, 3000);
+  EXPECT_EQ(st->TRACE.SWEEP[3000], 3000);
+  // In place (same array) the copy moves samples forward correctly.
+  APPLY_TIME_WIN(*st, st->BUFFER, st->BUFFER, 1, 200);
+  EXPECT_EQ(st->BUFFER.SWEEP[1], 2);
+  EXPECT_EQ(st->BUFFER.SWEEP[100], 101);
 }
 
 TEST(TimeWindow, DelayModes) {
