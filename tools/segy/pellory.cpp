@@ -31,7 +31,7 @@ bool same_file(const std::string& a, const std::string& b) {
 }
 
 int convert(const std::vector<std::string>& args, std::FILE* out_file, std::FILE* err_file, std::ostream& out,
-            std::ostream& err, segytools::segy_record& segy) {
+            std::ostream& err, segytools::segy_record& segy, std::unique_ptr<char[]>& out_buffer) {
     if (args.size() < 2) {
         xtf_printf(out, "Usage: pellory input.XTF output.SGY [-EBCDIC filename] [-no_header]\n");
         xtf_printf(out, "       Reads an XTF file and converts it to SEGY.\n");
@@ -52,6 +52,12 @@ int convert(const std::vector<std::string>& args, std::FILE* out_file, std::FILE
     }
     if (segytools::open_segy(segy, output, "wb", 0, stdin, out_file) != 0)
         segytools::prerror_and_exit("Cannot open output file.\n");
+    if (segy.owns_file) {
+        // Room for a whole trace, so that each trace leaves in one write when it is flushed.
+        constexpr std::size_t buffer_size = 1 << 20;
+        out_buffer.reset(new (std::nothrow) char[buffer_size]);
+        if (out_buffer) std::setvbuf(segy.file, out_buffer.get(), _IOFBF, buffer_size);
+    }
 
     std::fill(segy.bytes.begin(), segy.bytes.begin() + segytools::segy_header_size, 0);
     segytools::SegySettings settings;
@@ -90,10 +96,11 @@ int convert(const std::vector<std::string>& args, std::FILE* out_file, std::FILE
 int run_pellory(const std::vector<std::string>& args, std::FILE* out_file, std::FILE* err_file) {
     StdioOStream out(out_file);
     StdioOStream err(err_file);
+    std::unique_ptr<char[]> out_buffer;  // the output's stdio buffer: outlives the record's file
     segytools::segy_record segy;
     int status;
     try {
-        status = convert(args, out_file, err_file, out, err, segy);
+        status = convert(args, out_file, err_file, out, err, segy, out_buffer);
     } catch (const segytools::FatalError& e) {
         std::fflush(out_file);
         xtf_printf(err, "%s", e.what());

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "tools/segy/segy_codecs.h"
 #include "tools/segy/xtf_print.h"
@@ -10,6 +11,22 @@
 namespace pellory {
 
 using namespace segytools;
+
+void swap_int16_samples(const std::uint8_t* in, unsigned char* out, std::size_t count) {
+    // Eight samples at a time in a 16-byte vector (SSE2 and the like): each lane's two bytes swapped.
+    typedef std::uint16_t Lanes __attribute__((vector_size(16)));
+    std::size_t i = 0;
+    for (; i + 8 <= count; i += 8) {
+        Lanes v;
+        std::memcpy(&v, in + 2 * i, sizeof v);
+        v = (v >> 8) | (v << 8);
+        std::memcpy(out + 2 * i, &v, sizeof v);
+    }
+    for (; i < count; ++i) {
+        out[2 * i] = in[2 * i + 1];
+        out[2 * i + 1] = in[2 * i];
+    }
+}
 
 int sample_interval_us(float duration, std::uint32_t count) {
     if (count == 0) return 0;
@@ -117,11 +134,7 @@ void SegyConverter::write_trace(const PingHeader& ping, const XtfFileHeader& hea
 
     unsigned char* raw = out_.raw.data();
     if (out_.format_code() == 3) {
-        // Little-endian 16-bit samples to big-endian: a byte swap.
-        for (std::uint32_t i = 0; i < written; ++i) {
-            raw[2 * i] = samples[2 * i + 1];
-            raw[2 * i + 1] = samples[2 * i];
-        }
+        swap_int16_samples(samples, raw, written);
     } else {
         for (std::uint32_t i = 0; i < written; ++i)
             set_val(le16s(samples + 2 * i), out_, raw, i);

@@ -16,6 +16,9 @@ namespace pellory {
 // duration that is not positive; at most 65,535.
 int sample_interval_us(float duration, std::uint32_t count);
 
+// Little-endian 16-bit samples to big-endian ones (SEG-Y format 3): a byte swap of each.
+void swap_int16_samples(const std::uint8_t* in, unsigned char* out, std::size_t count);
+
 // Samples written per trace at most: the trace header's count field is 16 bits.
 inline constexpr std::uint32_t kMaxTraceSamples = 65535;
 

@@ -86,6 +86,7 @@ std::int64_t GoToIsisFmtPing(XtfSource& fd, std::uint32_t ping, std::uint8_t* by
     // Bisection: `lo` is always at or before the wanted packet, `hi` after it (or the end).
     std::uint64_t lo = first_packet_pos;
     std::uint64_t hi = fd.size();
+    if (ping == 0) hi = lo;  // no ping number is below 0: the first packet is the one
     while (hi > lo && hi - lo > kSearchBlock) {
         const std::uint64_t mid = lo + (hi - lo) / 2;
         const std::int64_t q = probe_ping(fd, mid, bytes);

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstring>
 #include <limits>
+#include <new>
 
 namespace pellory {
 
@@ -13,6 +14,9 @@ bool XtfFileSource::open(const std::string& path) {
     close();
     file_ = std::fopen(path.c_str(), "rb");
     if (!file_) return false;
+    constexpr std::size_t buffer_size = 1 << 20;
+    stdio_buffer_.reset(new (std::nothrow) char[buffer_size]);
+    if (stdio_buffer_) std::setvbuf(file_, stdio_buffer_.get(), _IOFBF, buffer_size);
     pos_ = 0;
     size_ = 0;
     if (std::fseek(file_, 0, SEEK_END) == 0) {

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -43,6 +44,7 @@ public:
 
 private:
     std::FILE* file_ = nullptr;
+    std::unique_ptr<char[]> stdio_buffer_;  // large reads of whole packets, few system calls
     std::uint64_t pos_ = 0;
     std::uint64_t size_ = 0;
 };

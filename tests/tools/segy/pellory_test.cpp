@@ -388,3 +388,17 @@ TEST(PelloryConvert, DamagedChannelsAreSkippedWithAMessage) {
         EXPECT_EQ(got, c.traces) << c.what;
     }
 }
+
+TEST(PelloryConvert, SampleSwapOfEveryLengthAroundTheVectorWidth) {
+    for (std::size_t n = 0; n <= 19; ++n) {
+        Bytes in(2 * n + 2), out(2 * n + 2, 0xEE);
+        for (std::size_t i = 0; i < in.size(); ++i) in[i] = static_cast<std::uint8_t>(i * 13 + 1);
+        pellory::swap_int16_samples(in.data(), out.data(), n);
+        for (std::size_t i = 0; i < n; ++i) {
+            ASSERT_EQ(out[2 * i], in[2 * i + 1]) << n << " " << i;
+            ASSERT_EQ(out[2 * i + 1], in[2 * i]) << n << " " << i;
+        }
+        EXPECT_EQ(out[2 * n], 0xEE) << "wrote past " << n << " samples";
+        EXPECT_EQ(out[2 * n + 1], 0xEE);
+    }
+}
