@@ -38,6 +38,8 @@ struct AppContext {
   MapFrameTexts map_frame;
 
   // --- open dialogs and input (shot selection, ASCII options, water depth) ---
+  // These models live in the trace state, where the core readers reach them: st->shots,
+  // st->ascii_options, st->water_depth_input (formats/open_models.h).
 
   // --- processing (sequence grid, per-item state) ---
 

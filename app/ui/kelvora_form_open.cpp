@@ -156,7 +156,7 @@ void TKelvoraForm::OpenFile1Click() {
     }
     Shots1->setEnabled(true);
     st.NCAMP = static_cast<int>((EndSweep->value() - StartSweep->value()) * st.S_R);
-    if (vesko && clear_nav_grid) clear_nav_grid(st.SHOTNUM + 10);
+    if (clear_nav_grid) clear_nav_grid(st.SHOTNUM + 10);
     ExtractNAV1->setEnabled(true);
   } catch (const std::exception& e) {
     const QString msg = QString::fromUtf8(e.what());
