@@ -11,16 +11,15 @@ namespace tarvolin {
 
 namespace {
 
-// A running sum with Neumaier's compensation, so that a sliding window's sum stays as exact
-// as one summed afresh, whatever the trace length.
+// A running sum with an error-free transformation of every addition (Knuth's two-sum, no
+// branches), so that a sliding window's sum stays as exact as one summed afresh, whatever the
+// trace length.
 struct RunningSum {
   double s = 0.0, c = 0.0;
   void add(double v) {
     const double t = s + v;
-    if (std::fabs(s) >= std::fabs(v))
-      c += (s - t) + v;
-    else
-      c += (v - t) + s;
+    const double bp = t - s;
+    c += (s - (t - bp)) + (v - bp);
     s = t;
   }
   double value() const { return s + c; }
