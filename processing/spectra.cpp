@@ -47,6 +47,9 @@ void CALC_FFTPOINTS(int N, int& M, int& NFFTPOINTS) {
 
 void FFT_OLD(const TraceState& state, const DATAREA& IN_SIG, int M, int NFFTPOINTS,
              REALARRAY& OUTRA, REALARRAY& OUTIA) {
+  if (NFFTPOINTS > kMaxSpectrumPoints)
+    throw TarvolinError("The trace is too long for the spectrum: at most " +
+                        std::to_string(kMaxSpectrumPoints) + " samples");
   if (M < 0 || M > 15 || NFFTPOINTS != (1 << M))
     throw TarvolinError("Invalid transform length: " + std::to_string(NFFTPOINTS));
   const int n = NFFTPOINTS;
@@ -64,8 +67,10 @@ void FFT_OLD(const TraceState& state, const DATAREA& IN_SIG, int M, int NFFTPOIN
 void SPECTRUM(const TraceState& state, int NFFTPOINTS, const REALARRAY& RA, const REALARRAY& IA,
               REALARRAY& AMP_SPECTRUM, REALARRAY& PHS_SPECTRUM) {
   const int n = NFFTPOINTS;
-  if (n < 1 || n > kMaxSpectrumPoints)
-    throw TarvolinError("Invalid transform length: " + std::to_string(NFFTPOINTS));
+  if (n > kMaxSpectrumPoints)
+    throw TarvolinError("The trace is too long for the spectrum: at most " +
+                        std::to_string(kMaxSpectrumPoints) + " samples");
+  if (n < 1) throw TarvolinError("Invalid transform length: " + std::to_string(NFFTPOINTS));
   const int ncamp = work::live_count(state.NCAMP);
   // Element i is read before either output element i is written, so aliasing is safe.
   for (int i = 1; i <= n; ++i) {
