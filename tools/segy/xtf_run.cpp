@@ -143,8 +143,13 @@ XtfRunResult ReadXTFFile(XtfSource& fd, std::uint8_t* buffer, std::size_t capaci
     xtf_printf(out, "This file contains %llu sonar pings and %llu bathymetry pings\n\n",
                static_cast<unsigned long long>(sonar), static_cast<unsigned long long>(bathy));
 
-    // Start at the first packet after the header and its channel blocks.
-    GoToIsisFmtPing(fd, 0, buffer, r.header.byte_size);
+    // Start at the first packet after the header and its channel blocks: right there when a
+    // packet begins there (whatever its other bytes hold), else at the first packet start found.
+    std::uint8_t magic[2] = {0, 0};
+    if (fd.read_at(r.header.byte_size, magic, 2) == 2 && magic[0] == 0xCE && magic[1] == 0xFA)
+        fd.seek(r.header.byte_size);
+    else
+        GoToIsisFmtPing(fd, 0, buffer, r.header.byte_size);
 
     if (!sink.ProcessXTFHeader(r.header, out)) return r;
 

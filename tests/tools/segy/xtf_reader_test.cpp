@@ -430,3 +430,28 @@ TEST(XtfRun, SinkFailureEndsTheRun) {
     EXPECT_EQ(r.sink.pings.size(), 1u);
     EXPECT_EQ(out.str().find("Done!"), std::string::npos);
 }
+
+TEST(XtfRun, ConversionStartsRightAfterTheHeader) {
+    struct Case {
+        const char* what;
+        Bytes lead;  // what follows the header before the first sonar ping
+        std::uint32_t attitude;
+    };
+    Bytes odd_attitude = make_packet(3, 64);
+    odd_attitude[16] = 0xFF;  // not a date: the packet-start test would pass over it
+    const std::vector<Case> cases = {
+        {"ping right after the header", {}, 0},
+        {"attitude packet with odd bytes first", odd_attitude, 1},
+        {"padding before the first packet", Bytes(100, 0xAA), 0},
+    };
+    for (const auto& c : cases) {
+        Bytes file = two_channel_header();
+        append(file, c.lead);
+        append(file, make_ping(sonar_ping(1, 3000)));  // longer than any bisection step
+        append(file, make_ping(sonar_ping(2)));
+        RunOutput r = run_bytes(file);
+        EXPECT_EQ(r.sink.pings, (std::vector<std::uint32_t>{1, 2})) << c.what;
+        EXPECT_EQ(r.result.counters.NumAttitude, c.attitude) << c.what;
+        EXPECT_EQ(r.result.status, kStatusOk) << c.what;
+    }
+}
