@@ -261,7 +261,7 @@ void get_pargs(GeoState& g, std::string_view arg, std::ostream& out) {
     case 't':
       if (!read_double(v, d[0])) usage_exit(out, kUsageJt);
       g.Cl0 = DegRad(d[0], 1);
-      g.ZONE = g.JtZone = integer_part(d[0]);
+      g.ZONE = g.jt_zone = integer_part(d[0]);
       g.ITM = 1;
       g.KPRJ = 2;
       break;
@@ -392,7 +392,7 @@ int get_data(GeoState& g, LineReader& reader, std::string& line, double& a, doub
   } else if (!g.GB) {
     g.ZONE = zone;
     // With -Jt the zone column is the -Jt value, negated south of the equator.
-    south = (g.ITM && g.JtZone < 0) ? zone > 0 : zone < 0;
+    south = (g.ITM && g.jt_zone < 0) ? zone > 0 : zone < 0;
   } else {
     // Gauss-Boaga: the false easting tells the zone.
     g.ZONE = east > 2000000 ? 33 : 32;

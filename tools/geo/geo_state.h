@@ -49,7 +49,7 @@ struct GeoState {
   double PolCos = 0, Chi0 = 0, CChi0 = 0, SChi0 = 0, SB0 = 0, CB0 = 0;
   // The zone column that -Jt writes (the integer part of its value); the inverse compares the
   // sign of a line's zone with it to tell the hemisphere.
-  int JtZone = 0;
+  int jt_zone = 0;
 
   // Bounds, region and flags.
   double MINLON = -180, MAXLON = 180, MINLAT = -90, MAXLAT = 90;

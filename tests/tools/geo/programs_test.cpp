@@ -86,6 +86,25 @@ TEST(GeoPrograms, UsageTextsAndStatuses) {
   EXPECT_EQ(none.out.find("500000"), std::string::npos);
 }
 
+TEST(GeoPrograms, TolvaneNamesTheLineItStoppedAt) {
+  struct Case {
+    std::vector<std::string> args;
+    std::string input;
+    const char* err;
+  };
+  const Case cases[] = {
+      {{"-Ju33"}, "15 45\n15 46\n16\n15 47\n", " Cannot convert line 3\n"},
+      {{"-Ju33"}, "15 45\n\n", " Cannot convert line 2\n"},
+      {{"-I", "-Ju"}, "500000 4983043.12\n", " Cannot convert line 1\n"},
+      {{"-Ju33"}, "-75 0\n", " Cannot convert line 1\n"},  // 90 degrees from the central meridian
+  };
+  for (const auto& c : cases) {
+    const RunResult r = run_executable("tolvane", c.args, c.input);
+    EXPECT_EQ(r.status, 2) << c.input;
+    EXPECT_EQ(r.err, c.err) << c.input;
+  }
+}
+
 TEST(GeoPrograms, InputFileThatCannotBeOpened) {
   for (const char* program : {"quenby", "tolvane", "anglet", "harlix"}) {
     const RunResult r = run_executable(program, {"-Ju33", "/nonexistent/points.txt"}, "15 45\n");
