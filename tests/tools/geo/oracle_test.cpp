@@ -173,20 +173,38 @@ TEST(GeoOracles, ProjectionsAgainstProj) {
   }
 }
 
-TEST(GeoOracles, TolvaneUtmOutputAgainstCs2cs) {
+TEST(GeoOracles, TolvaneOutputAgainstCs2cs) {
   REQUIRE_TOOL("cs2cs");
-  std::string pts;
-  for (double lon = 12; lon <= 18; lon += 0.75)
-    for (double lat = 0; lat <= 80; lat += 4) pts += fmt("%.4f %.4f\n", lon, lat);
-  const auto ours = numbers_of_lines(run_executable("tolvane", {"-Ju33", "-P"}, pts).out);
-  const auto ref = numbers_of_lines(
-      run_command("cs2cs +proj=longlat +ellps=intl +to +proj=utm +zone=33 +ellps=intl -f %.4f", pts));
-  ASSERT_EQ(ours.size(), ref.size());
-  ASSERT_GT(ours.size(), 100u);
-  for (std::size_t k = 0; k < ours.size(); ++k) {
-    EXPECT_LE(std::fabs(ours[k][0] - ref[k][0]), 6e-3) << k;
-    EXPECT_LE(std::fabs(ours[k][1] - ref[k][1]), 6e-3) << k;
-    EXPECT_EQ(ours[k][2], 33);
+  struct Case {
+    std::vector<std::string> options;
+    const char* target;
+    double lon_from, lon_to, lat_from, lat_to;
+    int zone;  // the zone column, 0 when the output has none
+  };
+  const Case cases[] = {
+      {{"-Ju33", "-P"}, "+proj=utm +zone=33 +ellps=intl", 12, 18, 0, 80, 33},
+      {{"-Ju33", "-P"}, "+proj=utm +zone=33 +south +ellps=intl", 12, 18, -80, -1, -33},
+      {{"-Ju32", "-G", "-P"}, "+proj=tmerc +lon_0=9 +k=0.9996 +x_0=1500000 +ellps=intl", 6, 12, 36, 47, 0},
+      {{"-Ju", "-G", "-P"}, "+proj=tmerc +lon_0=15 +k=0.9996 +x_0=2520000 +ellps=intl", 12.2, 18.5, 36, 47, 0},
+  };
+  for (const auto& c : cases) {
+    std::string pts;
+    for (int i = 0; i <= 12; ++i)
+      for (int j = 0; j <= 12; ++j)
+        pts += fmt("%.4f %.4f\n", c.lon_from + (c.lon_to - c.lon_from) * i / 12, c.lat_from + (c.lat_to - c.lat_from) * j / 12);
+    const RunResult r = run_executable("tolvane", c.options, pts);
+    ASSERT_EQ(r.status, 0) << c.target << r.err;
+    const auto ours = numbers_of_lines(r.out);
+    const auto ref = numbers_of_lines(run_command(std::string("cs2cs +proj=longlat +ellps=intl +to ") + c.target + " -f %.4f", pts));
+    ASSERT_EQ(ours.size(), 169u) << c.target;
+    ASSERT_EQ(ref.size(), ours.size()) << c.target;
+    for (std::size_t k = 0; k < ours.size(); ++k) {
+      EXPECT_LE(std::fabs(ours[k][0] - ref[k][0]), 6e-3) << c.target << " " << k;
+      EXPECT_LE(std::fabs(ours[k][1] - ref[k][1]), 6e-3) << c.target << " " << k;
+      if (c.zone != 0) {
+        EXPECT_EQ(ours[k][2], c.zone) << c.target << " " << k;
+      }
+    }
   }
 }
 
