@@ -455,3 +455,27 @@ TEST(XtfRun, ConversionStartsRightAfterTheHeader) {
         EXPECT_EQ(r.result.status, kStatusOk) << c.what;
     }
 }
+
+TEST(XtfRun, EveryCutOfAFileKeepsTheWholePingsBeforeIt) {
+    const Bytes file = make_standard_file({.pings = 6, .samples = 300});
+    // Where each sonar ping ends in the file.
+    std::vector<std::size_t> ping_ends;
+    for (std::size_t at = 1024; at + 14 <= file.size();) {
+        const std::uint32_t size = le32(file.data() + at + 10);
+        if (file[at + 2] == 0) ping_ends.push_back(at + size);
+        at += size;
+    }
+    ASSERT_EQ(ping_ends.size(), 6u);
+    std::vector<std::uint8_t> buffer(kPacketBufferSize);
+    for (std::size_t cut = 0; cut <= file.size(); cut += 37) {
+        const Bytes part(file.begin(), file.begin() + static_cast<long>(cut));
+        XtfMemorySource src(part);
+        RecordingSink sink;
+        std::ostringstream out, err;
+        XtfRunResult r = ReadXTFFile(src, buffer.data(), buffer.size(), sink, out, err);
+        const auto whole = static_cast<std::size_t>(
+            std::count_if(ping_ends.begin(), ping_ends.end(), [&](std::size_t end) { return end <= cut; }));
+        ASSERT_EQ(sink.pings.size(), whole) << "cut at " << cut;
+        ASSERT_EQ(r.status, cut < 1024 ? kStatusFailed : kStatusOk) << "cut at " << cut;
+    }
+}
