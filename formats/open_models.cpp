@@ -53,7 +53,8 @@ void propose_shot_range(ShotSelection& s, const std::string& name, int shotnum, 
   s.Label1 = "File:  " + name;
   s.Label2 = total_label(shotnum);
   s.StartShot = std::clamp(start, ShotSelection::START_MIN, s.StartShotMax);
-  s.EndShot = std::clamp(end, ShotSelection::END_MIN, ShotSelection::END_MAX);
+  s.EndShotMax = std::max(s.EndShotMax, end);
+  s.EndShot = std::clamp(end, ShotSelection::END_MIN, s.EndShotMax);
 }
 
 double auto_multiplier(const DATAREA& trace, int ncamp, int fullrange) {

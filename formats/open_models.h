@@ -27,6 +27,7 @@ struct ShotSelection {
   int StartShot = 0;        // first shot of a run
   int StartShotMax = START_MAX;
   int EndShot = 1;          // the shot at which a run stops (not processed)
+  int EndShotMax = END_MAX; // raised by an open whose range ends above END_MAX
   int chan_to_display = 1;  // channel shown from a multichannel raw-binary input
   std::string Label1 = "File Name:";
   std::string Label2 = "Total Shots:";
@@ -56,7 +57,8 @@ int parse_water_depth(const std::string& text);
 void apply_shot_selection(TraceState& st);
 
 // Sets the shot dialog for a new input: labels "File:  " + name and "Total: " + SHOTNUM,
-// StartShot, EndShot (clamped to the spin ranges).
+// StartShot (clamped to its range) and EndShot; EndShot's maximum grows to take an end above
+// END_MAX, so that a file whose shot numbers pass it can still be run to its last shot.
 void propose_shot_range(ShotSelection& s, const std::string& name, int shotnum, int start, int end);
 
 // The automatic amplitude multiplier of a SEG-Y open from the first trace TRACE[1..ncamp]:

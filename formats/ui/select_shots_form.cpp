@@ -2,6 +2,7 @@
 #include "formats/ui/select_shots_form.h"
 
 #include <QDoubleSpinBox>
+#include <algorithm>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -105,6 +106,7 @@ void TSelectShotsForm::refresh() {
   Label2->setText(QString::fromStdString(s.Label2));
   StartShot->setRange(ShotSelection::START_MIN, std::max(s.StartShotMax, ShotSelection::START_MIN));
   StartShot->setValue(s.StartShot);
+  EndShot->setMaximum(std::max(s.EndShotMax, ShotSelection::END_MIN));
   EndShot->setValue(s.EndShot);
   chan_to_display->setValue(s.chan_to_display);
   MUL->setValue(st.SEGY_OPTIONS.MUL);

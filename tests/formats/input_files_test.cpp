@@ -133,10 +133,15 @@ TEST(ShotSelectionOk, RangeGivesTheShotCount) {
     EXPECT_THROW(apply_shot_selection(*st), TarvolinError);
     EXPECT_EQ(st->SHOTNUM, 499);
   }
-  // The spins clamp what the open proposes.
+  // StartShot is clamped to its range; EndShot's range grows to the proposed end, so a file
+  // whose shot numbers pass 100,000 keeps its last shot.
   propose_shot_range(st->shots, "x", 3000000, 5000000, 3000000);
   EXPECT_EQ(st->shots.StartShot, ShotSelection::START_MAX);
-  EXPECT_EQ(st->shots.EndShot, ShotSelection::END_MAX);
+  EXPECT_EQ(st->shots.EndShot, 3000000);
+  EXPECT_EQ(st->shots.EndShotMax, 3000000);
+  propose_shot_range(st->shots, "x", 5, -4, 0);
+  EXPECT_EQ(st->shots.StartShot, 0);
+  EXPECT_EQ(st->shots.EndShot, ShotSelection::END_MIN);
 }
 
 TEST(ShotSelectionOk, AsciiInputTakesTheAsciiRate) {

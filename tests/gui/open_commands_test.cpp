@@ -454,3 +454,16 @@ TEST(OpenCommands, DialogsAreCreatedOnceWithTheirCaptions) {
   EXPECT_FALSE(f.segy()->DataFormatRadio.box->isEnabled());
   EXPECT_EQ(f.segy()->NumofChanRadio.buttons->buttons().size(), 24);
 }
+
+TEST(OpenCommands, VeskoScanNumbersAboveTheDefaultRangeKeepTheirLastShot) {
+  Fixture f;
+  vf::Header h;
+  h.scan_seq = 150000;
+  f.open(vf::write_file(f.file("late.D02"), h, VESKO20_SAMPLES, 10));
+  EXPECT_EQ(f.shots()->StartShot->value(), 150000);
+  EXPECT_EQ(f.shots()->EndShot->value(), 150010);
+  QTest::mouseClick(f.shots()->OK, Qt::LeftButton);
+  EXPECT_TRUE(f.dlg->messages.isEmpty());
+  EXPECT_EQ(f.st->SHOTNUM, 10);
+  EXPECT_TRUE(f.w->Playbutt->isEnabled());
+}
