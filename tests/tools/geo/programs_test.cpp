@@ -60,6 +60,14 @@ TEST(GeoPrograms, DocumentedExamplesExactBytes) {
   }
 }
 
+TEST(GeoPrograms, NumbersIgnoreTheUserLocale) {
+  const RunResult r = run_executable("tolvane", {"-Ju33"}, "15.5 45.25 x\n", "LC_ALL=de_DE.UTF-8 LANG=de_DE.UTF-8");
+  EXPECT_EQ(r.status, 0);
+  const RunResult c = run_executable("tolvane", {"-Ju33"}, "15.5 45.25 x\n", "LC_ALL=C");
+  EXPECT_EQ(r.out, c.out);
+  EXPECT_EQ(r.out, "539237.72 5010938.05 33 x\n");  // proj +proj=utm +zone=33 +ellps=intl: 539237.7217 5010938.0498
+}
+
 TEST(GeoPrograms, UsageTextsAndStatuses) {
   const std::string lambert =
       "\nUsage: tolvane -Jllon_0/lat_0 (French Method)\n"
