@@ -66,9 +66,9 @@ void TKelvoraForm::init_open_dialogs() {
   if (segy) {
     segy->set_partners(shots, forms.W_depth_form);
     segy->time_slice_visible = [this] { return time_slice_visible && time_slice_visible(); };
+    // The reader has logged the failure; the status line shows it too.
     connect(segy, &TSEGYSelectForm::segyOpenFailed, this, [this](const QString& msg) {
       Edit2->setText(msg);
-      Log(1, msg);
       Playbutt->setEnabled(false);
     });
     connect(segy, &TSEGYSelectForm::segyCancelled, this, [this] { Playbutt->setEnabled(false); });

@@ -306,6 +306,11 @@ TEST(OpenCommands, FailedSegyOpenIsVisible) {
   f.open(path);
   QTest::mouseClick(f.segy()->OKbutt, Qt::LeftButton);
   EXPECT_TRUE(f.w->Edit2->text().startsWith("RSEG: Cannot open input file.")) << f.w->Edit2->text().toStdString();
+  // The log has it as well (the log pane shows level 1 from level 1 up).
+  f.w->LogLevelSpinEdit->setValue(5);
+  f.open(path);
+  QTest::mouseClick(f.segy()->OKbutt, Qt::LeftButton);
+  EXPECT_TRUE(f.w->LogMemo->toPlainText().contains("RSEG: Cannot open input file."));
   EXPECT_FALSE(f.st->INFILEOPEN);
   EXPECT_FALSE(f.shots()->isVisible());
   EXPECT_FALSE(f.w->Playbutt->isEnabled());
