@@ -46,7 +46,7 @@ bool FieldScanner::next_int(int& v) {
   if (failed_) return false;
   skip_blanks();
   std::size_t p = pos_;
-  if (p < text_.size() && text_[p] == '+') ++p;
+  if (p + 1 < text_.size() && text_[p] == '+' && text_[p + 1] != '-') ++p;
   int value = 0;
   auto [ptr, ec] = std::from_chars(text_.data() + p, text_.data() + text_.size(), value);
   if (ec != std::errc()) {
