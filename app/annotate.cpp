@@ -68,13 +68,15 @@ void ANNOTATE(Canvas c, const AnnotationInput& in, const QFont& annot_font, int 
   // Time axes: skipped when there is no scale (empty window, no sample rows, label step 0).
   const bool time_axes = TIME_FREQ != 0 && in.EndSweep != in.StartSweep && PH > 0;
   if (time_axes) {
-    const double scale = double(in.EndSweep - in.StartSweep) / PH;
+    // Row of time t: (t - StartSweep) / ((EndSweep - StartSweep) / PROF_HEIGHT), computed as one
+    // division so that the window's end falls exactly on the last row.
+    const double range = double(in.EndSweep) - in.StartSweep;
     const long long delay = (long long)std::trunc(in.RITARDO);
     const int grid_bottom = PH + 50 - 20;
     int labels = 0;
     for (long long t = in.StartSweep; t <= in.EndSweep; ++t) {
       if (t % TIME_FREQ != 0 && t != in.StartSweep && t != in.EndSweep) continue;
-      const int y = 50 + int(std::trunc(double(t - in.StartSweep) / scale));
+      const int y = 50 + int(std::trunc(double(t - in.StartSweep) * PH / range));
       text_out(p, ascent, 10, y, QString::number(t + delay));
       line_to(p, 50, y, 43, y);
       // Grid lines on every Grid-th label row, kept off the bottom of the plot.
@@ -92,10 +94,9 @@ void ANNOTATE(Canvas c, const AnnotationInput& in, const QFont& annot_font, int 
     const long long first = D + (long long)std::nearbyint(in.StartSweep * f);
     const long long last = D + (long long)std::nearbyint(in.EndSweep * f);
     if (last != first) {
-      const double dscale = double(last - first) / PH;
       for (long long d = first; d <= last; ++d) {
         if (d % TIME_FREQ != 0 && d != first && d != last) continue;
-        const int y = 50 + int(std::trunc(double(d - first) / dscale));
+        const int y = 50 + int(std::trunc(double(d - first) * PH / double(last - first)));
         text_out(p, ascent, PW + 62, y, "(" + QString::number(d + D) + ")");
         line_to(p, PW + 51, y, PW + 57, y);
       }

@@ -1,0 +1,182 @@
+// Axes, ticks, frame and title lines of the visible profile, read back as pixels.
+#include <gtest/gtest.h>
+
+#include <QGuiApplication>
+
+#include "app/annotate.h"
+#include "app/run_test_util.h"
+
+using namespace tarvolin;
+using run_test::dark;
+using run_test::white;
+
+namespace {
+
+struct Picture {
+  QImage image;
+  QPen pen{Qt::black};
+  QFont font;
+  Picture(int w, int h) : image(w, h, QImage::Format_RGB32) { image.fill(Qt::white); }
+  Canvas canvas() { return Canvas{image, pen, font}; }
+};
+
+AnnotationInput shots_1_to_101() {
+  AnnotationInput in;
+  in.StartShot = 1;
+  in.EndShot = 101;
+  in.StartSweep = 0;
+  in.EndSweep = 250;
+  in.RITARDO = 100;
+  in.Rep = 2;
+  in.PROF_WIDTH = 200;
+  in.PROF_HEIGHT = 499;
+  in.DlabelCheck = false;
+  return in;
+}
+
+// A vertical tick from row `from` for 7 pixels towards `dir` (the end row left out).
+bool vertical_tick(const QImage& img, int x, int from, int dir) {
+  for (int k = 0; k < 7; ++k)
+    if (!dark(img, x, from + dir * k)) return false;
+  return white(img, x, from + dir * 7) || from + dir * 7 == 50;
+}
+
+int first_dark_column(const QImage& img, int x0, int x1, int y0, int y1) {
+  for (int x = x0; x <= x1; ++x)
+    for (int y = y0; y <= y1; ++y)
+      if (dark(img, x, y)) return x;
+  return -1;
+}
+
+}  // namespace
+
+TEST(Annotate, ShotTicksAndLabelsAtTheirColumns) {
+  Picture pic(300, 599);
+  ANNOTATE(pic.canvas(), shots_1_to_101(), QFont("DejaVu Sans", 8), 50, 25);
+  for (int x : {50, 148, 248, 250}) {
+    SCOPED_TRACE(x);
+    EXPECT_TRUE(vertical_tick(pic.image, x, 50, -1));
+    EXPECT_TRUE(vertical_tick(pic.image, x, 549, +1));
+  }
+  for (int x : {52, 146, 150, 246}) EXPECT_FALSE(dark(pic.image, x, 45)) << x;
+  // The label "50" starts at column 148 on the top margin, "1" at 50.
+  const int l50 = first_dark_column(pic.image, 140, 160, 25, 42);
+  EXPECT_GE(l50, 148);
+  EXPECT_LE(l50, 151);
+  const int l1 = first_dark_column(pic.image, 40, 60, 25, 42);
+  EXPECT_GE(l1, 50);
+  EXPECT_LE(l1, 53);
+  EXPECT_EQ(first_dark_column(pic.image, 0, 299, 0, 24), -1);  // nothing above the labels
+}
+
+TEST(Annotate, TimeTicksRightAxisAndFrame) {
+  Picture pic(300, 599);
+  const AnnotationInput in = shots_1_to_101();
+  ANNOTATE(pic.canvas(), in, QFont("DejaVu Sans", 8), 50, 25);
+  // Rows of t = 0, 25, ..., 250: 50 + trunc(t * 499 / 250).
+  for (int t = 0; t <= 250; t += 25) {
+    const int y = 50 + (t * 499) / 250;
+    SCOPED_TRACE(t);
+    for (int x = 44; x <= 50; ++x) EXPECT_TRUE(dark(pic.image, x, y)) << x;
+    EXPECT_TRUE(white(pic.image, 43, y) || t == 0 || t == 250);
+    for (int x = 251; x <= 256; ++x) EXPECT_TRUE(dark(pic.image, x, y)) << x;  // right axis in ms
+  }
+  EXPECT_FALSE(dark(pic.image, 45, 50 + (10 * 499) / 250));  // no label at 10 ms
+  // The frame runs along columns 50 and PROF_WIDTH + 50 and rows 50 and PROF_HEIGHT + 50.
+  for (int y = 50; y <= 549; ++y) {
+    EXPECT_TRUE(dark(pic.image, 50, y)) << y;
+    EXPECT_TRUE(dark(pic.image, 250, y)) << y;
+    if (y > 50 && y < 549) EXPECT_TRUE(white(pic.image, 51, y)) << y;
+  }
+  for (int x = 50; x <= 250; ++x) {
+    EXPECT_TRUE(dark(pic.image, x, 50));
+    EXPECT_TRUE(dark(pic.image, x, 549));
+  }
+  EXPECT_TRUE(white(pic.image, 100, 51));
+  EXPECT_TRUE(white(pic.image, 100, 550));
+  EXPECT_EQ(pic.pen.widthF(), 1.0);
+}
+
+TEST(Annotate, DepthAxisTicksAtFirstAndLastDepth) {
+  Picture pic(300, 599);
+  AnnotationInput in = shots_1_to_101();
+  in.DlabelCheck = true;
+  in.SoundSpeedEdit = 1500;
+  // D = 37, depths 37..225; labels at 37, 50, 75, ..., 225 with step 25.
+  ANNOTATE(pic.canvas(), in, QFont("DejaVu Sans", 8), 50, 25);
+  for (int d : {37, 50, 75, 100, 125, 150, 175, 200, 225}) {
+    const int y = 50 + ((d - 37) * 499) / 188;
+    SCOPED_TRACE(d);
+    for (int x = 251; x <= 256; ++x) EXPECT_TRUE(dark(pic.image, x, y)) << x;
+  }
+  EXPECT_FALSE(dark(pic.image, 253, 50 + ((60 - 37) * 499) / 188));
+}
+
+TEST(Annotate, GridLinesOnLabelRowsAboveTheBottom) {
+  Picture pic(300, 599);
+  AnnotationInput in = shots_1_to_101();
+  in.Grid = 2;
+  ANNOTATE(pic.canvas(), in, QFont("DejaVu Sans", 8), 50, 25);
+  const int y50 = 50 + (50 * 499) / 250, y25 = 50 + (25 * 499) / 250;
+  EXPECT_TRUE(dark(pic.image, 150, y50));   // every second label row
+  EXPECT_FALSE(dark(pic.image, 150, y25));
+  EXPECT_TRUE(dark(pic.image, 150, 549));   // the frame only; no line past PROF_HEIGHT - 20
+  EXPECT_FALSE(dark(pic.image, 150, 50 + (225 * 499) / 250 + 1));
+}
+
+TEST(Annotate, ZeroStepsEmptyWindowAndNoSoundSpeedStillDrawTheFrame) {
+  struct Case {
+    int shot_freq, time_freq, start, end, speed;
+    bool depth;
+  };
+  const Case cases[] = {{0, 25, 0, 250, 1500, false}, {50, 0, 0, 250, 1500, true}, {50, 25, 100, 100, 1500, true},
+                        {50, 25, 0, 250, 0, true}, {0, 0, 0, 0, 0, true}};
+  for (const Case& c : cases) {
+    Picture pic(300, 599);
+    AnnotationInput in = shots_1_to_101();
+    in.StartSweep = c.start;
+    in.EndSweep = c.end;
+    in.SoundSpeedEdit = c.speed;
+    in.DlabelCheck = c.depth;
+    ANNOTATE(pic.canvas(), in, QFont("DejaVu Sans", 8), c.shot_freq, c.time_freq);
+    EXPECT_TRUE(dark(pic.image, 50, 300));
+    EXPECT_TRUE(dark(pic.image, 250, 300));
+    if (c.shot_freq == 0) EXPECT_FALSE(dark(pic.image, 148, 45));
+  }
+}
+
+TEST(LineName, TitleLinesOnlyWhenEnabled) {
+  Picture off(300, 599);
+  const QImage blank = off.image.copy();
+  DRAW_LINENAME(off.canvas(), false, "/data/line7.sgy");
+  EXPECT_EQ(off.image, blank);
+  Picture on(300, 599);
+  DRAW_LINENAME(on.canvas(), true, "/data/line7.sgy");
+  EXPECT_EQ(on.font.pointSize(), 8);
+  EXPECT_GE(first_dark_column(on.image, 0, 40, 8, 20), 8);       // "msec"
+  EXPECT_GE(first_dark_column(on.image, 250, 299, 8, 20), 264);  // "m"
+  EXPECT_GE(first_dark_column(on.image, 0, 299, 561, 575), 50);  // "Tarvolin LCL 2.0"
+  EXPECT_EQ(line_name_of("/data/line7.sgy"), "line7");
+  EXPECT_EQ(line_name_of("C:\\survey\\a.b.seg"), "a.b");
+  EXPECT_EQ(line_name_of("noext"), "noext");
+}
+
+TEST(DrawShape, ToolsOnTheCanvas) {
+  Picture pic(40, 30);
+  DRAWSHAPE(pic.canvas(), QPoint(0, 0), QPoint(40, 30), QPainter::CompositionMode_SourceOver,
+            TDRAWINGTOOL::DTRECTANGLE);
+  for (int x = 0; x < 40; ++x) EXPECT_TRUE(dark(pic.image, x, 0) && dark(pic.image, x, 29)) << x;
+  for (int y = 0; y < 30; ++y) EXPECT_TRUE(dark(pic.image, 0, y) && dark(pic.image, 39, y)) << y;
+  EXPECT_TRUE(white(pic.image, 1, 1));
+  Picture line(40, 30);
+  DRAWSHAPE(line.canvas(), QPoint(5, 10), QPoint(20, 10), QPainter::CompositionMode_SourceOver,
+            TDRAWINGTOOL::DTLINE);
+  EXPECT_TRUE(dark(line.image, 5, 10));
+  EXPECT_TRUE(dark(line.image, 19, 10));
+  EXPECT_TRUE(white(line.image, 20, 10));
+  Picture ell(40, 30);
+  DRAWSHAPE(ell.canvas(), QPoint(0, 0), QPoint(40, 30), QPainter::CompositionMode_SourceOver,
+            TDRAWINGTOOL::DTELLIPSE);
+  EXPECT_TRUE(white(ell.image, 0, 0));
+  EXPECT_TRUE(dark(ell.image, 0, 14) || dark(ell.image, 0, 15));
+}

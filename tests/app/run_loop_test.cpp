@@ -1,0 +1,233 @@
+// The run without a window: shot range, columns, STOP, errors, positions, the end steps.
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "app/run_loop.h"
+#include "app/run_test_util.h"
+#include "formats/trace_state.h"
+#include "positioning/positioning_grid.h"
+#include "processing/processing_state.h"
+#include "processing/sequence.h"
+
+using namespace tarvolin;
+using run_test::white;
+
+namespace {
+
+struct RunBench {
+  run_test::TempDir dir;
+  std::unique_ptr<TraceState> st = std::make_unique<TraceState>();
+  std::unique_ptr<ProcessingState> ps = std::make_unique<ProcessingState>();
+  ProcGrid grid;
+  PositioningState pos;
+  ProfileState profile;
+  RunSettings set;
+  RunHooks hooks;
+  MemoryLog log{0};
+  RunContext rc{*st, *ps, grid, pos, profile};
+
+  RunBench() {
+    st->log_sink = &log;
+    set.StartSweep = 0;
+    set.EndSweep = 100;
+    set.display.NVP = 101;
+  }
+  // A segyio file of `traces` traces of 100 samples at 1 ms, opened for [start, end).
+  void open(int traces, int start, int end, const std::string& pattern = "trace:100") {
+    const std::string path = dir.file("line.sgy");
+    ASSERT_TRUE(run_test::write_segy(path, traces, 100, 1000, pattern));
+    run_test::open_segy(*st, path, start, end);
+  }
+  RunResult run() { return run_shots(rc, set, RunReaders{}, hooks); }
+};
+
+}  // namespace
+
+TEST(RunReader, ChosenByTheExtension) {
+  struct Case {
+    const char* name;
+    RunReader r;
+  };
+  const Case cases[] = {{"/a/b.sgy", RunReader::Segy},     {"/a/b.Seg", RunReader::Segy},
+                        {"b.d02", RunReader::Vesko20},     {"b.D05", RunReader::Vesko05},
+                        {"b.Bin", RunReader::Binary},      {"b.txt", RunReader::Ascii},
+                        {"b.TXT", RunReader::Ascii},       {"b.Txt", RunReader::None},
+                        {"b.bmp", RunReader::Bitmap},      {"b.bMp", RunReader::None},
+                        {"b.xtf", RunReader::Xtf},         {"/dir.sgy/noext", RunReader::None},
+                        {"b.sgy.bak", RunReader::None},    {"", RunReader::None}};
+  for (const Case& c : cases) EXPECT_EQ(run_reader_of(c.name), c.r) << c.name;
+}
+
+TEST(RunSampleCount, RoundedHalfEvenAndCapped) {
+  EXPECT_EQ(run_sample_count(0, 5000, 10.0), 32766);
+  EXPECT_EQ(run_sample_count(0, 250, 8.0), 2000);
+  EXPECT_EQ(run_sample_count(0, 5, 0.5), 2);    // 2.5 to the even neighbour
+  EXPECT_EQ(run_sample_count(0, 7, 0.5), 4);    // 3.5
+  EXPECT_EQ(run_sample_count(100, 50, 1.0), 0);
+  EXPECT_EQ(run_sample_count(0, 100, std::nan("")), 0);
+}
+
+TEST(RunLoop, RangeOfShotsAndItsColumns) {
+  struct Case {
+    int traces, start, end, rep, processed;
+  };
+  const Case cases[] = {{200, 101, 151, 1, 50}, {120, 1, 101, 3, 100}, {10, 1, 2, 2, 1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.start);
+    RunBench r;
+    r.open(c.traces, c.start, c.end);
+    r.set.display.Rep = c.rep;
+    const RunResult res = r.run();
+    EXPECT_EQ(res.error, "");
+    EXPECT_EQ(res.processed, c.processed);
+    EXPECT_EQ(res.columns, c.processed * c.rep);
+    const QImage& b = r.profile.BITMAP;
+    EXPECT_EQ(b.width(), c.processed * c.rep + 100);
+    EXPECT_EQ(b.height(), 201);  // NVP 101
+    // Every drawn column is dark in the middle; the margins stay white.
+    for (int x = 51; x <= 50 + res.columns; ++x) EXPECT_FALSE(white(b, x, 150)) << x;
+    EXPECT_TRUE(white(b, 50, 150));
+    EXPECT_TRUE(white(b, 51 + res.columns, 150));
+    EXPECT_EQ(r.st->NCAMP, 100);
+    EXPECT_FALSE(r.st->MEASURING);
+  }
+}
+
+TEST(RunLoop, StopTakesEffectAtTheNextPump) {
+  RunBench r;
+  r.open(250, 1, 250);
+  int pumps = 0;
+  r.hooks.pump_events = [&] {
+    ++pumps;
+    r.st->STOPFLAG = true;  // STOP pressed while the run was at shot 20
+  };
+  const RunResult res = r.run();
+  EXPECT_EQ(pumps, 1);
+  EXPECT_EQ(res.processed, 100);
+  EXPECT_TRUE(white(r.profile.BITMAP, 151, 150));  // shots not processed stay white
+  EXPECT_FALSE(white(r.profile.BITMAP, 150, 150));
+}
+
+TEST(RunLoop, EmptyRangeRunsNoShotAndNeverDividesByZero) {
+  RunBench r;
+  r.open(10, 5, 5);
+  ASSERT_EQ(r.st->SHOTNUM, 0);
+  int progress = 0;
+  r.hooks.progress = [&](int) { ++progress; };
+  const RunResult res = r.run();
+  EXPECT_EQ(res.processed, 0);
+  EXPECT_EQ(res.columns, 0);
+  EXPECT_EQ(progress, 0);
+  EXPECT_EQ(r.profile.BITMAP.width(), 100);
+}
+
+TEST(RunLoop, ProgressEveryTenthShotWithinTheBar) {
+  RunBench r;
+  r.open(60, 1, 60);
+  std::vector<int> seen;
+  r.hooks.progress = [&](int v) { seen.push_back(v); };
+  r.run();
+  EXPECT_EQ(seen, (std::vector<int>{15, 32, 49, 66, 83}));  // trunc((s - 1) / 59 * 100), s = 10..50
+}
+
+TEST(RunLoop, PositionsFromTheTraceHeadersAndTheFixRows) {
+  RunBench r;
+  r.open(24, 1, 24);
+  r.pos.grid.size_for_shots(r.st->SHOTNUM + 2);
+  r.pos.NAVCELL = 7;  // a run starts from the first row
+  const RunResult res = r.run();
+  EXPECT_EQ(res.processed, 23);
+  EXPECT_EQ(r.pos.NAVCELL, 6);
+  const char* rows[] = {"1 2024 100 12 0 0 43.50000000 10.25000000",   "5 2024 100 12 0 4 43.50400000 10.25400000",
+                        "10 2024 100 12 0 9 43.50900000 10.25900000",  "15 2024 100 12 0 14 43.51400000 10.26400000",
+                        "20 2024 100 12 0 19 43.51900000 10.26900000", "23 2024 100 12 0 22 43.52200000 10.27200000"};
+  for (int k = 0; k < 6; ++k) EXPECT_EQ(r.pos.grid.Cells(k + 1), rows[k]);
+  EXPECT_EQ(r.st->POSITION_BUFFER[5], rows[1]);
+  EXPECT_NEAR(r.st->LONLATBUFFER[23].lon, 10.272, 1e-9);
+  EXPECT_NEAR(r.st->LONLATBUFFER[23].lat, 43.522, 1e-9);
+}
+
+TEST(RunLoop, PositionsFromTheGridWhenNotFromSegy) {
+  RunBench r;
+  r.open(5, 1, 5);
+  r.pos.Keep_NAV_BOX = false;
+  r.pos.grid.size_for_shots(10);
+  r.pos.grid.SetCell(2, "imported fix of shot 2");
+  r.pos.grid.SetCell(3, std::string(300, 'x'));
+  r.st->LONLATBUFFER[2] = {1.5, 2.5};
+  r.run();
+  EXPECT_EQ(r.st->POSITION_BUFFER[2], "imported fix of shot 2");
+  EXPECT_EQ(r.st->POSITION_BUFFER[3], std::string(255, 'x'));
+  EXPECT_EQ(r.st->POSITION_BUFFER[4], "");
+  EXPECT_EQ(r.st->LONLATBUFFER[2].lon, 1.5);
+  EXPECT_EQ(r.st->LONLATBUFFER[2].lat, 2.5);
+  EXPECT_EQ(r.pos.NAVCELL, 2);               // shots 1 and 4 were due
+  EXPECT_EQ(r.pos.grid.Cells(1), "");        // but no row written
+}
+
+TEST(RunLoop, ShotsOutsideTheStoresWriteNoPosition) {
+  RunBench r;
+  r.open(3, 0, 2);  // shot 0 has no slot
+  r.st->POSITION_BUFFER[0] = "untouched";
+  const RunResult res = r.run();
+  EXPECT_EQ(res.processed, 2);
+  EXPECT_EQ(r.st->POSITION_BUFFER[0], "untouched");
+  EXPECT_NE(r.st->POSITION_BUFFER[1], "");
+}
+
+TEST(RunLoop, ErrorEndsTheLoopAndStillFinishesTheOutput) {
+  RunBench r;
+  r.open(20, 1, 20);
+  r.grid.write_header();
+  r.grid.set_row(1, {"1", "WSEG", r.dir.file("out.sgy"), "5", "1"});
+  r.grid.set_row(2, {"x2", "ABSM"});  // not an integer
+  const RunResult res = r.run();
+  EXPECT_NE(res.error, "");
+  EXPECT_EQ(res.processed, 0);
+  EXPECT_TRUE(res.profile_created);
+  EXPECT_EQ(r.st->OUT_SEGY, nullptr);  // PROCESSING_ENDING ran
+  EXPECT_TRUE(r.st->SEGY_OUTPUTS.empty());
+  finish_run_files(r.rc);
+  EXPECT_FALSE(r.ps->RMSFLAG);
+}
+
+TEST(RunLoop, TooLargeProfileStopsBeforeTheFirstShot) {
+  RunBench r;
+  r.open(5, 1, 5);
+  r.st->SHOTNUM = 80000;
+  r.set.display.Rep = 10;
+  r.set.display.NVP = 10000;
+  const RunResult res = r.run();
+  EXPECT_NE(res.error.find("too large"), std::string::npos) << res.error;
+  EXPECT_FALSE(res.profile_created);
+  EXPECT_EQ(res.processed, 0);
+}
+
+TEST(RunEnd, SequenceClearedWhenAskedAndReflectivityClosed) {
+  RunBench r;
+  r.grid.write_header();
+  r.grid.set_row(1, {"1", "ABSM"});
+  r.ps->CLEAR_SEQUENCE = true;
+  r.ps->RMSFLAG = true;
+  r.st->RCFILE.reset(std::fopen(r.dir.file("rc.REF").c_str(), "wb"));
+  r.st->RCFILEOPEN = true;
+  finish_run_files(r.rc);
+  EXPECT_FALSE(r.ps->CLEAR_SEQUENCE);
+  EXPECT_FALSE(r.ps->RMSFLAG);
+  EXPECT_EQ(r.grid.Cells(1, 1), "");
+  EXPECT_EQ(r.grid.Cells(1, 0), "");
+  EXPECT_FALSE(r.st->RCFILEOPEN);
+  EXPECT_EQ(r.st->RCFILE, nullptr);
+}
+
+TEST(RunEnd, SummaryLines) {
+  const auto lines = run_summary(100, "Normal Completion", "/data/a.sgy");
+  ASSERT_EQ(lines.size(), 6u);
+  const char* texts[] = {"Tarvolin LCL v. 2.0", "", "Data File : /data/a.sgy", "Read 100 Traces", "",
+                         "Normal Completion"};
+  for (std::size_t i = 0; i < 6; ++i) {
+    EXPECT_EQ(lines[i].text, texts[i]);
+    EXPECT_EQ(lines[i].to_log, i != 2);
+  }
+}
