@@ -2,6 +2,8 @@
 #include "tools/geo/geo_args.h"
 
 #include <cmath>
+#include <filesystem>
+#include <system_error>
 #include <limits>
 
 #include "tools/geo/angle_formats.h"
@@ -113,6 +115,9 @@ std::optional<int> start_program(GeoState& g, const std::vector<std::string>& ar
 }
 
 bool GeoInput::open(const std::string& path) {
+  // A folder opens on Linux but reads nothing: it is not an input file.
+  std::error_code ec;
+  if (std::filesystem::is_directory(path, ec)) return false;
   auto f = std::make_unique<std::ifstream>(path, std::ios::binary);
   if (!f->is_open()) return false;
   file_ = std::move(f);

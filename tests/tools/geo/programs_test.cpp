@@ -120,6 +120,10 @@ TEST(GeoPrograms, InputFileThatCannotBeOpened) {
     EXPECT_EQ(r.err, " Cannot open file /nonexistent/points.txt\n") << program;
     EXPECT_EQ(r.out, "") << program;
   }
+  // A folder is not an input file either.
+  const RunResult dir = run_executable("anglet", {TARVOLIN_TEST_DATA}, "1 2\n");
+  EXPECT_EQ(dir.status, 255);
+  EXPECT_EQ(dir.err, std::string(" Cannot open file ") + TARVOLIN_TEST_DATA + "\n");
 }
 
 TEST(GeoPrograms, LastNamedInputFileIsRead) {
