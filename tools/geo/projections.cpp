@@ -264,6 +264,12 @@ bool PrjGeo(const GeoState& g, int code, double N, double E, double& phi, double
       break;
     }
     case 5: {
+      if (x == 0 && g.Rho0 - y == 0) {
+        // The apex of the cone is the pole.
+        f = g.XNI > 0 ? kHalfPi : -kHalfPi;
+        l = g.Cl0;
+        break;
+      }
       const double theta = std::atan(x / (g.Rho0 - y));
       const double rho = theta == 0 ? (g.Rho0 - y) / std::cos(theta) : x / std::sin(theta);
       const double psi = g.INDLAM == 1 ? g.Psi0 - std::log(rho / g.Rho0) / g.XNI
@@ -276,6 +282,11 @@ bool PrjGeo(const GeoState& g, int code, double N, double E, double& phi, double
       if (g.INDSTR == 1) {
         const bool south = g.LATN == 0;
         const double yy = south ? -y : y;
+        if (x == 0 && yy == 0) {
+          f = south ? -kHalfPi : kHalfPi;
+          l = g.Cl0;
+          break;
+        }
         const double theta = std::atan2(x, -yy);
         const double rho = (theta == 0 || std::fabs(theta) == kPi) ? -yy / std::cos(theta) : x / std::sin(theta);
         f = std::asin(clamp_unit(SiLat(g, std::log(g.PolCos / rho))));

@@ -117,6 +117,27 @@ TEST(GeoProjections, ForwardAndInverseAgreeOverGrids) {
   }
 }
 
+TEST(GeoProjections, ThePoleInvertsFromTheCentreOfThePolarAspects) {
+  const ProjectionSetup setups[] = {
+      {"polar north", 8, 10, 71, 0, 0, 1, 1, 0, 0, 0, 0},
+      {"polar south", 8, 10, -71, 0, 0, 1, 1, 0, 0, 0, 0},
+      {"lambert apex", 5, 10, 45, 0, 0, 1, 1, 0, 0, 0, 0},
+  };
+  for (const auto& s : setups) {
+    GeoState g = make(s);
+    const double pole = s.lat0 > 0 ? kPi / 2 : -kPi / 2;
+    double n, e, phi, lam;
+    ASSERT_TRUE(GeoPrj(g, s.code, pole, 0.3, n, e)) << s.name;
+    ASSERT_TRUE(PrjGeo(g, s.code, n, e, phi, lam)) << s.name;
+    EXPECT_NEAR(phi, pole, 1e-9) << s.name;
+    if (s.code == 8) {
+      ASSERT_TRUE(PrjGeo(g, s.code, 0, 0, phi, lam)) << s.name;
+      EXPECT_EQ(phi, pole) << s.name;
+      EXPECT_EQ(lam, g.Cl0) << s.name;
+    }
+  }
+}
+
 TEST(GeoProjections, DegenerateLambertConesAreRefused) {
   struct Case {
     const char* name;
