@@ -40,7 +40,9 @@ void do_skip_ntraces(CorvexState& st) {
 void write_trace(CorvexState& st) {
     segytools::write_segy_trace_header(st.out_segy_file);
     segytools::write_segy_raw_samples(st.out_segy_file, st.err);
-    segytools::flush_segy(st.out_segy_file);
+    // A consumer reading a pipe sees each trace at once; a regular file is flushed by its buffer
+    // (and at the close, whose failure is fatal like any other write).
+    if (!st.out_segy_file.seekable) segytools::flush_segy(st.out_segy_file);
     ++st.s.count;
     ++st.current_trace;
 }

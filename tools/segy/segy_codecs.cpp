@@ -34,36 +34,41 @@ void store_be16(std::uint16_t w, unsigned char* b) {
     b[1] = static_cast<unsigned char>(w);
 }
 
-// 16^(e - 64) * 2^-24 for every 7-bit IBM exponent e: the scale of the 24-bit fraction.
-const std::array<double, 128>& ibm_scales() {
-    static const std::array<double, 128> scales = [] {
-        std::array<double, 128> s{};
-        for (int e = 0; e < 128; ++e) s[static_cast<std::size_t>(e)] = std::ldexp(1.0, 4 * (e - 64) - 24);
-        return s;
-    }();
-    return scales;
+// 16^(e - 64) * 2^-24 for every 7-bit IBM exponent e: the scale of the 24-bit fraction. Every
+// entry is a power of two, so the table is exact.
+constexpr std::array<double, 128> make_ibm_scales() {
+    std::array<double, 128> s{};
+    double v = 1.0;
+    for (int i = 0; i < 280; ++i) v /= 2.0;  // 2^-280 = 16^-64 * 2^-24
+    for (int e = 0; e < 128; ++e) {
+        s[static_cast<std::size_t>(e)] = v;
+        v *= 16.0;
+    }
+    return s;
 }
+constexpr std::array<double, 128> ibm_scale = make_ibm_scales();
 
 [[noreturn]] void unknown_format() { prerror_and_exit("Error: Unknown Format.\n"); }
 
 inline double ibm_value(std::uint32_t w) {
-    const double v = static_cast<double>(w & 0x00FFFFFFu) * ibm_scales()[(w >> 24) & 0x7Fu];
-    return (w & 0x80000000u) ? -v : v;
+    const double v = static_cast<double>(w & 0x00FFFFFFu) * ibm_scale[(w >> 24) & 0x7Fu];
+    // The sign goes straight into the sign bit: no branch on random signs.
+    return std::bit_cast<double>(std::bit_cast<std::uint64_t>(v) | (std::uint64_t{w & 0x80000000u} << 32));
 }
 
-inline std::uint32_t ibm_from_float(float value) {
-    const std::uint32_t w = std::bit_cast<std::uint32_t>(value);
+// IBM word of an IEEE single given by its bits: the fraction with its hidden bit is shifted right
+// until the binary exponent is a multiple of 4, then the exponent becomes base 16, excess 64.
+inline std::uint32_t ibm_from_bits(std::uint32_t w) {
     if ((w & 0x7FFFFFFFu) == 0) return 0;  // +0 and -0
     int e = static_cast<int>((w >> 23) & 0xFFu) - 126;
-    std::uint32_t f = (w & 0x007FFFFFu) | 0x00800000u;
-    while (e % 4 != 0) {
-        f >>= 1;
-        ++e;
-    }
-    // e is now a multiple of 4, so the division is exact.
-    const std::uint32_t exponent = static_cast<std::uint32_t>(e / 4 + 64);
+    const int shift = (4 - (e & 3)) & 3;
+    const std::uint32_t f = ((w & 0x007FFFFFu) | 0x00800000u) >> shift;
+    e += shift;  // now a multiple of 4, so the shift below divides exactly
+    const std::uint32_t exponent = static_cast<std::uint32_t>((e >> 2) + 64);
     return (w & 0x80000000u) | f | (exponent << 24);
 }
+
+inline std::uint32_t ibm_from_float(float value) { return ibm_from_bits(std::bit_cast<std::uint32_t>(value)); }
 
 template <int Format>
 inline double decode_one(const unsigned char* raw, std::size_t i) {

@@ -40,6 +40,7 @@ void flip_fields(unsigned char* base, std::span<const FieldType> types) {
 
 segy_record::~segy_record() {
     if (file && owns_file) std::fclose(file);
+    file = nullptr;
 }
 
 int open_segy(segy_record& record, const std::string& path, const char* mode, long long offset,
@@ -55,7 +56,9 @@ int open_segy(segy_record& record, const std::string& path, const char* mode, lo
         if (!record.file) return 1;
         record.owns_file = true;
         record.name = path;
-        std::setvbuf(record.file, nullptr, _IOFBF, file_buffer_size);
+        // glibc ignores the size when it allocates the buffer itself, so the record owns it.
+        record.stream_buffer = std::make_unique<char[]>(file_buffer_size);
+        std::setvbuf(record.file, record.stream_buffer.get(), _IOFBF, file_buffer_size);
     }
     if (!record.file) return 1;
     record.seekable = is_regular_file(record.file);

@@ -14,6 +14,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -35,6 +36,7 @@ struct segy_record {
     bool owns_file = false;  // false for the standard streams
     bool seekable = false;   // a regular file (else read and discard to move forward)
     std::string name;        // "stdin", "stdout" or the path
+    std::unique_ptr<char[]> stream_buffer;  // stdio buffer of an owned file (outlives the file)
 
     segy_record() = default;
     segy_record(const segy_record&) = delete;
