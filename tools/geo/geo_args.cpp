@@ -47,6 +47,19 @@ int integer_part(double v) {
   throw GeoExit{1};
 }
 
+// Reads lon/lat (and lat1/lat2 when count is 4), in DDDMMSS.s, into Cl0, Cf0 (Cf1, Cf2);
+// a value missing prints `usage` and ends the program.
+void read_origin(GeoState& g, std::string_view v, int count, const char* usage, std::ostream& out) {
+  double d[4] = {0, 0, 0, 0};
+  if (scan_slashed(v, d, count) < count) usage_exit(out, usage);
+  g.Cl0 = DegRad(d[0], 1);
+  g.Cf0 = DegRad(d[1], 1);
+  if (count == 4) {
+    g.Cf1 = DegRad(d[2], 1);
+    g.Cf2 = DegRad(d[3], 1);
+  }
+}
+
 void set_input_format(GeoState& g, char x) {
   switch (x) {
     case 'd':
@@ -257,16 +270,16 @@ void get_pargs(GeoState& g, std::string_view arg, std::ostream& out) {
   }
   const char kind = at(arg, 2);
   const std::string_view v = arg.size() > 3 ? arg.substr(3) : std::string_view{};
-  double d[4] = {0, 0, 0, 0};
+  double value = 0;
   switch (kind) {
     case 'm':
-      g.Cf0 = read_double(v, d[0]) ? DegRad(d[0], 1) : 0.0;
+      g.Cf0 = read_double(v, value) ? DegRad(value, 1) : 0.0;
       g.KPRJ = 1;
       break;
     case 't':
-      if (!read_double(v, d[0])) usage_exit(out, kUsageJt);
-      g.Cl0 = DegRad(d[0], 1);
-      g.ZONE = g.jt_zone = integer_part(d[0]);
+      if (!read_double(v, value)) usage_exit(out, kUsageJt);
+      g.Cl0 = DegRad(value, 1);
+      g.ZONE = g.jt_zone = integer_part(value);
       g.ITM = 1;
       g.KPRJ = 2;
       break;
@@ -284,32 +297,18 @@ void get_pargs(GeoState& g, std::string_view arg, std::ostream& out) {
       break;
     }
     case 'c':
-      if (scan_slashed(v, d, 2) < 2) usage_exit(out, kUsageJc);
-      g.Cl0 = DegRad(d[0], 1);
-      g.Cf0 = DegRad(d[1], 1);
+      read_origin(g, v, 2, kUsageJc, out);
       g.KPRJ = 4;
       break;
     case 'l':
-      if (scan_slashed(v, d, 2) < 2) usage_exit(out, kUsageJl);
-      g.Cl0 = DegRad(d[0], 1);
-      g.Cf0 = DegRad(d[1], 1);
-      g.INDLAM = 1;
-      g.KPRJ = 5;
-      break;
     case 'L':
-      if (scan_slashed(v, d, 4) < 4) usage_exit(out, kUsageJl);
-      g.Cl0 = DegRad(d[0], 1);
-      g.Cf0 = DegRad(d[1], 1);
-      g.Cf1 = DegRad(d[2], 1);
-      g.Cf2 = DegRad(d[3], 1);
-      g.INDLAM = 0;
+      read_origin(g, v, kind == 'l' ? 2 : 4, kUsageJl, out);
+      g.INDLAM = kind == 'l' ? 1 : 0;
       g.KPRJ = 5;
       break;
     case 's':
     case 'S':
-      if (scan_slashed(v, d, 2) < 2) usage_exit(out, kUsageJs);
-      g.Cl0 = DegRad(d[0], 1);
-      g.Cf0 = DegRad(d[1], 1);
+      read_origin(g, v, 2, kUsageJs, out);
       g.INDSTR = kind == 's' ? 1 : 0;
       g.KPRJ = 8;
       break;
