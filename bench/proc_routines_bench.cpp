@@ -63,6 +63,14 @@ void BM_Transform(benchmark::State& st) {
 }
 BENCHMARK(BM_Transform)->RangeMultiplier(2)->Range(1024, 16384);
 
+// The 128-bit path, for comparison on machines with AVX2.
+void BM_TransformNarrow(benchmark::State& st) {
+  const bool wide = detail::fft_vector_path(false);
+  BM_Transform(st);
+  detail::fft_vector_path(wide);
+}
+BENCHMARK(BM_TransformNarrow)->RangeMultiplier(2)->Range(1024, 16384);
+
 void BM_FFTW(benchmark::State& st) {
   const int n = int(st.range(0));
   auto v = noise(2 * n, 3);

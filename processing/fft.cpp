@@ -14,6 +14,9 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <immintrin.h>
+#endif
 
 namespace tarvolin {
 
@@ -36,10 +39,11 @@ bool is_fft_length(int n) { return n >= 1 && n <= MAX_FFT_POINTS && (n & (n - 1)
 
 namespace {
 
-// Tables of one length: the bit-reversal pairs and, for every stage of half size h, the
-// twiddles e^(+i pi j / h), j = 0..h-1, stored at [h + j].
+// Tables of one length: the bit-reversed positions rev(4q) = rev'(q) of the quarter-length
+// index q (the first two stages read their four inputs through it) and, for every stage of
+// half size h, the twiddles e^(+i pi j / h), j = 0..h-1, stored at [h + j].
 struct Plan {
-  std::vector<std::uint32_t> swaps;  // pairs (i, rev(i)) with i < rev(i)
+  std::vector<std::uint32_t> rev4;
   std::vector<TCOMPLEX> twiddle;
 };
 
@@ -49,13 +53,8 @@ const Plan& plan_for(int n) {
   auto& slot = plans[bits];
   if (!slot) {
     auto p = std::make_unique<Plan>();
-    for (std::uint32_t i = 0; i < std::uint32_t(n); ++i) {
-      const std::uint32_t r = REVERSEBITS(i, bits);
-      if (i < r) {
-        p->swaps.push_back(i);
-        p->swaps.push_back(r);
-      }
-    }
+    if (bits >= 2)
+      for (std::uint32_t q = 0; q < std::uint32_t(n / 4); ++q) p->rev4.push_back(REVERSEBITS(q, bits - 2));
     p->twiddle.resize(std::max(n, 2));
     for (int h = 1; h < n; h *= 2)
       for (int j = 0; j < h; ++j) {
@@ -157,41 +156,121 @@ void stage4(double* d, int n, int h, const TCOMPLEX* tw1, const TCOMPLEX* tw2) {
   }
 }
 
-// The first two stages together need no multiplications: a radix-4 butterfly with the
-// twiddle +-i.
+// Bit-reversal permutation and the first two stages in one pass, from a copy of the input:
+// output block q takes the inputs rev(4q + k) = rev(4q) + rev2(k) n/4 and combines them in a
+// radix-4 butterfly whose twiddles are 1 and +-i, so it needs no multiplications.
 template <int Sign>
-void first_stages(double* __restrict d, int n) {
-  for (int s = 0; s < n; s += 4) {
-    double* p = d + 2 * s;
-    const double x0r = p[0] + p[2], x0i = p[1] + p[3];
-    const double x1r = p[0] - p[2], x1i = p[1] - p[3];
-    const double x2r = p[4] + p[6], x2i = p[5] + p[7];
-    const double x3r = p[4] - p[6], x3i = p[5] - p[7];
+void permute_first_stages(const TCOMPLEX* __restrict src, TCOMPLEX* __restrict dst, int n,
+                          const Plan& plan) {
+  const int quarter = n / 4;
+  for (int q = 0; q < quarter; ++q) {
+    const std::uint32_t r = plan.rev4[q];
+    const TCOMPLEX p0 = src[r], p1 = src[r + 2 * quarter], p2 = src[r + quarter], p3 = src[r + 3 * quarter];
+    const double x0r = p0.REAL + p1.REAL, x0i = p0.IMAG + p1.IMAG;
+    const double x1r = p0.REAL - p1.REAL, x1i = p0.IMAG - p1.IMAG;
+    const double x2r = p2.REAL + p3.REAL, x2i = p2.IMAG + p3.IMAG;
+    const double x3r = p2.REAL - p3.REAL, x3i = p2.IMAG - p3.IMAG;
     // (x3) * (Sign i) = (-Sign x3i, Sign x3r)
     const double t3r = -Sign * x3i, t3i = Sign * x3r;
-    p[0] = x0r + x2r;
-    p[1] = x0i + x2i;
-    p[4] = x0r - x2r;
-    p[5] = x0i - x2i;
-    p[2] = x1r + t3r;
-    p[3] = x1i + t3i;
-    p[6] = x1r - t3r;
-    p[7] = x1i - t3i;
+    TCOMPLEX* o = dst + 4 * q;
+    o[0] = {x0r + x2r, x0i + x2i};
+    o[2] = {x0r - x2r, x0i - x2i};
+    o[1] = {x1r + t3r, x1i + t3i};
+    o[3] = {x1r - t3r, x1i - t3i};
+  }
+}
+
+#if defined(__x86_64__) && defined(__GNUC__)
+#define TARVOLIN_FFT_AVX2 1
+// The paired stages on two values per 256-bit register, for CPUs with AVX2. The arithmetic is
+// the same operation for operation as above (no fused multiply-add), so the results do not
+// depend on the path taken.
+namespace avx {
+
+using v4 = __m256d;
+
+__attribute__((target("avx2"))) inline v4 mul(v4 z, v4 w, v4 sign_mask) {
+  const v4 wr = _mm256_movedup_pd(w);                            // (wr, wr) per value
+  const v4 wi = _mm256_xor_pd(_mm256_permute_pd(w, 0xF), sign_mask);  // (-wi, wi) for Sign +1
+  const v4 swapped = _mm256_permute_pd(z, 0x5);
+  return _mm256_add_pd(_mm256_mul_pd(z, wr), _mm256_mul_pd(swapped, wi));
+}
+
+template <int Sign>
+__attribute__((target("avx2"))) void stage4(double* d, int n, int h, const TCOMPLEX* tw1,
+                                            const TCOMPLEX* tw2) {
+  // Lane masks: low lane of each value is its real part.
+  const v4 wmask = Sign > 0 ? _mm256_set_pd(0.0, -0.0, 0.0, -0.0) : _mm256_set_pd(-0.0, 0.0, -0.0, 0.0);
+  const v4 imask = Sign > 0 ? _mm256_set_pd(0.0, -0.0, 0.0, -0.0) : _mm256_set_pd(-0.0, 0.0, -0.0, 0.0);
+  for (int start = 0; start < n; start += 4 * h) {
+    double* p0 = d + 2 * start;
+    double* p1 = p0 + 2 * h;
+    double* p2 = p1 + 2 * h;
+    double* p3 = p2 + 2 * h;
+    for (int j = 0; j < h; j += 2) {
+      const v4 w1 = _mm256_loadu_pd(&tw1[j].REAL), w2 = _mm256_loadu_pd(&tw2[j].REAL);
+      const v4 a = _mm256_loadu_pd(p0 + 2 * j), b = _mm256_loadu_pd(p1 + 2 * j);
+      const v4 c = _mm256_loadu_pd(p2 + 2 * j), e = _mm256_loadu_pd(p3 + 2 * j);
+      const v4 tb = mul(b, w1, wmask), te = mul(e, w1, wmask);
+      const v4 a1 = _mm256_add_pd(a, tb), b1 = _mm256_sub_pd(a, tb);
+      const v4 c1 = _mm256_add_pd(c, te), e1 = _mm256_sub_pd(c, te);
+      const v4 tc = mul(c1, w2, wmask);
+      const v4 t = mul(e1, w2, wmask);
+      const v4 te2 = _mm256_xor_pd(_mm256_permute_pd(t, 0x5), imask);  // t * (Sign i)
+      _mm256_storeu_pd(p0 + 2 * j, _mm256_add_pd(a1, tc));
+      _mm256_storeu_pd(p2 + 2 * j, _mm256_sub_pd(a1, tc));
+      _mm256_storeu_pd(p1 + 2 * j, _mm256_add_pd(b1, te2));
+      _mm256_storeu_pd(p3 + 2 * j, _mm256_sub_pd(b1, te2));
+    }
   }
 }
 
 template <int Sign>
+__attribute__((target("avx2"))) void stage2(double* d, int n, int h, const TCOMPLEX* tw) {
+  const v4 wmask = Sign > 0 ? _mm256_set_pd(0.0, -0.0, 0.0, -0.0) : _mm256_set_pd(-0.0, 0.0, -0.0, 0.0);
+  for (int start = 0; start < n; start += 2 * h) {
+    double* a = d + 2 * start;
+    double* b = a + 2 * h;
+    for (int j = 0; j < h; j += 2) {
+      const v4 x = _mm256_loadu_pd(a + 2 * j);
+      const v4 t = mul(_mm256_loadu_pd(b + 2 * j), _mm256_loadu_pd(&tw[j].REAL), wmask);
+      _mm256_storeu_pd(a + 2 * j, _mm256_add_pd(x, t));
+      _mm256_storeu_pd(b + 2 * j, _mm256_sub_pd(x, t));
+    }
+  }
+}
+
+}  // namespace avx
+
+bool& avx2_enabled() {
+  static bool enabled = __builtin_cpu_supports("avx2");
+  return enabled;
+}
+#endif
+
+template <int Sign>
 void transform(TCOMPLEX* data, int n, const Plan& plan) {
   static_assert(sizeof(TCOMPLEX) == 2 * sizeof(double));
-  for (std::size_t k = 0; k < plan.swaps.size(); k += 2) std::swap(data[plan.swaps[k]], data[plan.swaps[k + 1]]);
   double* d = reinterpret_cast<double*>(data);
-  int h = 1;
-  if (n >= 4) {
-    first_stages<Sign>(d, n);
-    h = 4;
+  if (n == 2) {  // bit reversal of two points is the identity
+    stage2<Sign>(d, n, 1, plan.twiddle.data() + 1);
+    return;
   }
-  for (; 4 * h <= n; h *= 4) stage4<Sign>(d, n, h, plan.twiddle.data() + h, plan.twiddle.data() + 2 * h);
-  if (h < n) stage2<Sign>(d, n, h, plan.twiddle.data() + h);
+  thread_local std::vector<TCOMPLEX> copy;
+  if (copy.size() < std::size_t(n)) copy.resize(n);
+  std::copy(data, data + n, copy.begin());
+  permute_first_stages<Sign>(copy.data(), data, n, plan);
+  int h = 4;
+  const TCOMPLEX* tw = plan.twiddle.data();
+#ifdef TARVOLIN_FFT_AVX2
+  if (avx2_enabled()) {  // h >= 4 from here: the j loops run in pairs
+    for (; 4 * h <= n; h *= 4) avx::stage4<Sign>(d, n, h, tw + h, tw + 2 * h);
+    if (h < n) avx::stage2<Sign>(d, n, h, tw + h);
+    return;
+  }
+#endif
+  for (; 4 * h <= n; h *= 4) stage4<Sign>(d, n, h, tw + h, tw + 2 * h);
+  if (h < n) stage2<Sign>(d, n, h, tw + h);
 }
 
 }  // namespace
@@ -239,6 +318,15 @@ void FASTFOURIER::IFFT(const TCOMPLEXARRAY& INSIG, TCOMPLEXARRAY& OUTSIG) {
   }
   if (OUTSIG.size() < std::size_t(n_)) OUTSIG.resize(n_);
   std::copy(out_.begin(), out_.begin() + n_, OUTSIG.begin());
+}
+
+bool detail::fft_vector_path(bool wide) {
+#ifdef TARVOLIN_FFT_AVX2
+  avx2_enabled() = wide && __builtin_cpu_supports("avx2");
+  return avx2_enabled();
+#else
+  return false;
+#endif
 }
 
 FASTFOURIER& fourier_unit() {

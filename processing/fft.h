@@ -60,6 +60,12 @@ class FASTFOURIER {
   TCOMPLEXARRAY out_;
 };
 
+namespace detail {
+// Chooses the 256-bit path (when the CPU has AVX2) or the 128-bit one; returns whether the
+// wide path is now in use. The two give identical results; tests compare them.
+bool fft_vector_path(bool wide);
+}  // namespace detail
+
 // The program's one transform unit (per thread), used by FFT_NEW and FFT_FILTER.
 FASTFOURIER& fourier_unit();
 

@@ -210,3 +210,24 @@ TEST(FftFilter, FullLengthTraceIsTransformed) {
   for (int i = 1; i <= MAX_TRACE_SAMPLES; ++i) err = std::max(err, std::fabs(t->SWEEP[i] - v[i - 1]));
   EXPECT_LT(err, 1e-9);
 }
+
+TEST(TransformUnit, WideAndNarrowPathsGiveIdenticalResults) {
+  // The results must not depend on the CPU the program runs on.
+  for (int n = 1; n <= MAX_FFT_POINTS; n *= 2) {
+    auto v = noise(2 * n, 1000.0, unsigned(n));
+    TCOMPLEXARRAY x(n);
+    for (int i = 0; i < n; ++i) x[i] = {v[2 * i], v[2 * i + 1]};
+    for (int sign : {+1, -1}) {
+      TCOMPLEXARRAY narrow = x, wide = x;
+      detail::fft_vector_path(false);
+      fourier_transform_in_place(narrow, sign);
+      const bool have_wide = detail::fft_vector_path(true);
+      fourier_transform_in_place(wide, sign);
+      if (!have_wide) GTEST_SKIP() << "no AVX2 on this machine";
+      for (int i = 0; i < n; ++i) {
+        ASSERT_EQ(narrow[i].REAL, wide[i].REAL) << n << " " << sign << " " << i;
+        ASSERT_EQ(narrow[i].IMAG, wide[i].IMAG) << n << " " << sign << " " << i;
+      }
+    }
+  }
+}
