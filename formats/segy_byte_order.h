@@ -23,35 +23,22 @@ constexpr std::uint32_t bswap32(std::uint32_t v) {
 
 // Loads and stores in a chosen byte order (LITTLE true: least significant byte first).
 inline std::uint16_t load_u16(const std::uint8_t* p, bool little) {
-  return little ? std::uint16_t(p[0] | (p[1] << 8)) : std::uint16_t((p[0] << 8) | p[1]);
+  std::uint16_t v;
+  std::memcpy(&v, p, 2);
+  return little == ISLITTLEENDIAN() ? v : bswap16(v);
 }
 inline std::uint32_t load_u32(const std::uint8_t* p, bool little) {
-  return little ? std::uint32_t(p[0]) | (std::uint32_t(p[1]) << 8) | (std::uint32_t(p[2]) << 16) |
-                      (std::uint32_t(p[3]) << 24)
-                : (std::uint32_t(p[0]) << 24) | (std::uint32_t(p[1]) << 16) | (std::uint32_t(p[2]) << 8) |
-                      std::uint32_t(p[3]);
+  std::uint32_t v;
+  std::memcpy(&v, p, 4);
+  return little == ISLITTLEENDIAN() ? v : bswap32(v);
 }
 inline void store_u16(std::uint8_t* p, std::uint16_t v, bool little) {
-  if (little) {
-    p[0] = std::uint8_t(v);
-    p[1] = std::uint8_t(v >> 8);
-  } else {
-    p[0] = std::uint8_t(v >> 8);
-    p[1] = std::uint8_t(v);
-  }
+  if (little != ISLITTLEENDIAN()) v = bswap16(v);
+  std::memcpy(p, &v, 2);
 }
 inline void store_u32(std::uint8_t* p, std::uint32_t v, bool little) {
-  if (little) {
-    p[0] = std::uint8_t(v);
-    p[1] = std::uint8_t(v >> 8);
-    p[2] = std::uint8_t(v >> 16);
-    p[3] = std::uint8_t(v >> 24);
-  } else {
-    p[0] = std::uint8_t(v >> 24);
-    p[1] = std::uint8_t(v >> 16);
-    p[2] = std::uint8_t(v >> 8);
-    p[3] = std::uint8_t(v);
-  }
+  if (little != ISLITTLEENDIAN()) v = bswap32(v);
+  std::memcpy(p, &v, 4);
 }
 
 }  // namespace tarvolin

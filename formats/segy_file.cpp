@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "formats/segy_byte_order.h"
+#include "formats/segy_trace_count.h"
 
 namespace tarvolin {
 
@@ -163,22 +164,12 @@ std::string TSEGYFile::OPENFORREADING(int START_SHOT) {
 
   // Count by hopping from trace header to trace header (only the sample counts are read).
   const long long want = std::max(START_SHOT, 1) - 1;
-  long long off = kReelSize;
-  long long count = 0;
-  long long start_off = -1;
-  int first_ns = -1;
-  while (off + kTraceHeaderSize <= size && count < INT_MAX) {
-    if (count == want) start_off = off;
-    std::uint8_t b[2];
-    if (STREAM->read_at(off + kSamplesOffset, b, 2) < 2) break;
-    const int ns = load_u16(b, le);
-    if (count == 0) first_ns = ns;
-    const long long next = off + kTraceHeaderSize + ns * bps;
-    if (next > size) break;
-    ++count;
-    off = next;
-  }
-  if (start_off < 0) start_off = count == want ? off : size;
+  const TraceChain chain = count_trace_chain(STREAM->fd(), size, bps, le, want);
+  long long count = chain.count;
+  const long long off = chain.end;
+  const int first_ns = chain.first_ns;
+  // A start beyond the last trace leaves the stream at the end.
+  long long start_off = chain.start >= 0 ? chain.start : size;
 
   // Trace headers whose counts do not describe the layout (zero counts, or a chain that ends in
   // the middle of a trace) while the reel header's count tiles the file exactly: fixed traces.

@@ -44,28 +44,33 @@ double ibm_to_double(std::uint32_t w) {
 }
 
 float to_single(double v) {
-  if (std::isnan(v)) return std::numeric_limits<float>::quiet_NaN();
+  // IEEE conversion: NaN stays NaN, values beyond the single range become infinities.
   if (v > double(FLT_MAX)) return std::numeric_limits<float>::infinity();
   if (v < -double(FLT_MAX)) return -std::numeric_limits<float>::infinity();
   return static_cast<float>(v);
 }
 
 std::uint32_t double_to_ibm(double v) {
-  if (std::isnan(v)) return 0;
-  const std::uint32_t sign = std::signbit(v) ? 0x80000000u : 0u;
-  // Beyond single precision: the largest single (well inside the IBM range).
-  const float x = float(std::fabs(v) > double(FLT_MAX) ? double(FLT_MAX) : std::fabs(v));
-  if (x == 0.0f) return 0;
-  int e = 0;
-  const float fr = std::frexp(x, &e);  // x = fr * 2^e, 0.5 <= fr < 1
-  std::uint32_t m = std::uint32_t(std::ldexp(fr, 24));  // 24-bit significand with its leading one
-  while (e % 4 != 0) {
-    m >>= 1;
-    ++e;
+  const std::uint32_t bits = std::bit_cast<std::uint32_t>(to_single(v));
+  const std::uint32_t sign = bits & 0x80000000u;
+  const int biased = int((bits >> 23) & 0xFF);
+  std::uint32_t m = bits & 0x007FFFFFu;
+  int e;  // value = m * 2^-24 * 2^e, with m holding its leading one at bit 23
+  if (biased == 255) return m != 0 ? 0u : (sign | 0x7FFFFFFFu);  // NaN -> 0, infinity saturates
+  if (biased == 0) {
+    if (m == 0) return 0;  // zero of either sign
+    const int shifts = std::countl_zero(m) - 8;  // normalise a denormal
+    m <<= shifts;
+    e = -125 - shifts;
+  } else {
+    m |= 0x00800000u;
+    e = biased - 126;
   }
-  const int ibm_exp = e / 4 + 64;
-  if (ibm_exp <= 0 || m == 0) return 0;
-  return sign | (std::uint32_t(ibm_exp) << 24) | m;
+  // Up to the next multiple of 4, halving the significand (low bits dropped).
+  const int shift = (4 - (e & 3)) & 3;
+  m >>= shift;
+  e += shift;
+  return sign | (std::uint32_t((e >> 2) + 64) << 24) | m;
 }
 
 std::int32_t saturate_int32(double v) {
@@ -87,10 +92,33 @@ std::int8_t saturate_int8(double v) {
   return static_cast<std::int8_t>(v);
 }
 
+namespace {
+// 16^(E - 70) for every IBM exponent E: the value of a word is its 24-bit fraction times this.
+struct IbmScale {
+  double v[128];
+  constexpr IbmScale() : v() {
+    for (int e = 0; e < 128; ++e) {
+      const int p = 4 * e - 280;
+      v[e] = std::bit_cast<double>(std::uint64_t(p + 1023) << 52);
+    }
+  }
+};
+constexpr IbmScale kIbmScale;
+
+// For exponents 34..96 the value is a normal single with at most 24 significant bits, so the
+// product below is exact and equals the single-precision conversion; others take the slow path.
+inline double ibm_fast(std::uint32_t w) {
+  const std::uint32_t e = (w >> 24) & 0x7F;
+  if (e < 34 || e > 96) return ibm_to_double(w);
+  const double d = double(w & 0x00FFFFFFu) * kIbmScale.v[e];
+  return (w & 0x80000000u) ? -d : d;
+}
+}  // namespace
+
 void decode_samples(int code, const std::uint8_t* bytes, std::size_t n, bool little, double* out) {
   switch (code) {
     case 1:
-      for (std::size_t i = 0; i < n; ++i) out[i] = ibm_to_double(load_u32(bytes + 4 * i, little));
+      for (std::size_t i = 0; i < n; ++i) out[i] = ibm_fast(load_u32(bytes + 4 * i, little));
       break;
     case 2:
       for (std::size_t i = 0; i < n; ++i) out[i] = double(std::int32_t(load_u32(bytes + 4 * i, little)));

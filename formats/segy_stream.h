@@ -27,6 +27,7 @@ class SegyStream {
   bool seek(long long pos);
   long long position() const { return pos_; }
   long long size() const { return size_; }
+  int fd() const { return fd_; }
   // Flushes and closes; false when buffered data could not be written.
   bool close();
 

@@ -291,3 +291,36 @@ TEST(SegyFile, OutsideFixtures) {
       for (int t = 0; t <= f.NUM_SHOTS; ++t) f.READNEXTTRACE();
   }
 }
+
+// Many equal traces are verified in parallel; a differing header in the middle, a start far
+// into the file and a cut last trace must give the same answers as a plain hop.
+TEST(SegyFile, LargeCountsWithADifferentTraceInTheMiddle) {
+  TempDir dir;
+  for (const int odd : {-1, 1, 5000, 9998}) {
+    SegyBytes b(8, 1000);
+    for (int t = 0; t < 10000; ++t) {
+      const int ns = t == odd ? 3 : 1;
+      std::vector<std::uint8_t> d(std::size_t(ns), std::uint8_t(t % 100));
+      b.add_trace(ns, 1000, d);
+    }
+    b.bytes.pop_back();  // the last trace is cut
+    TSEGYFile f;
+    f.SETFILENAME(dir.write("many.sgy", b.bytes));
+    ASSERT_EQ(f.OPENFORREADING(9000), "") << odd;
+    EXPECT_EQ(f.NUM_SHOTS, 9999) << odd;
+    ASSERT_EQ(f.READNEXTTRACE(), "") << odd;
+    EXPECT_EQ(f.TRACE->CONVERTED_DATA[0], 8999 % 100) << odd;
+    if (odd > 0) {
+      ASSERT_EQ(f.OPENFORREADING(odd + 1), "");
+      ASSERT_EQ(f.READNEXTTRACE(), "");
+      EXPECT_EQ(f.TRACE->NUMSAMPLES(), 3) << odd;
+      if (odd + 1 < 9999) {
+        ASSERT_EQ(f.READNEXTTRACE(), "");
+        EXPECT_EQ(f.TRACE->NUMSAMPLES(), 1) << odd;
+        EXPECT_EQ(f.TRACE->CONVERTED_DATA[0], (odd + 1) % 100) << odd;
+      } else {
+        EXPECT_EQ(f.READNEXTTRACE(), "Cannot read trace data from file (SHORTREAD)");
+      }
+    }
+  }
+}

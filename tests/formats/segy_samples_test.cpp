@@ -1,6 +1,7 @@
 // SEG-Y sample codecs: exact bytes of each format, saturation, IBM precision.
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
 #include <limits>
 #include <random>
@@ -96,6 +97,32 @@ TEST(SegySamples, IbmRoundTripWithinSinglePrecisionTruncation) {
   // Values that IBM holds exactly come back exactly.
   for (double v : {1.0, -0.5, 4096.0, 123456.0, -32768.0, 1.0 / 16})
     EXPECT_EQ(ibm_to_double(double_to_ibm(v)), v);
+}
+
+// The block decoder agrees bit for bit with the word-by-word conversion over every exponent.
+TEST(SegySamples, BlockIbmDecodeMatchesWordConversion) {
+  std::mt19937 rng(11);
+  std::vector<std::uint8_t> bytes;
+  std::vector<std::uint32_t> words;
+  for (std::uint32_t e = 0; e < 256; ++e)
+    for (int k = 0; k < 64; ++k) {
+      std::uint32_t w = (e << 24) | (rng() & 0x00FFFFFFu);
+      if (k == 0) w &= 0xFF000000u;            // zero fraction
+      if (k == 1) w = (w & 0xFF000000u) | 1u;  // smallest fraction
+      words.push_back(w);
+      for (int b = 3; b >= 0; --b) bytes.push_back(std::uint8_t(w >> (8 * b)));
+    }
+  std::vector<double> out(words.size());
+  decode_samples(1, bytes.data(), words.size(), false, out.data());
+  for (std::size_t i = 0; i < words.size(); ++i) {
+    const double want = ibm_to_double(words[i]);
+    ASSERT_EQ(std::bit_cast<std::uint64_t>(out[i]), std::bit_cast<std::uint64_t>(want)) << std::hex << words[i];
+  }
+  // Denormal singles survive the round trip within single-precision denormal truncation.
+  for (double v : {1e-40, -3e-39, 1.4e-45}) {
+    const double back = ibm_to_double(double_to_ibm(v));
+    EXPECT_LE(std::fabs(back - double(float(v))), std::ldexp(1.0, -148)) << v;
+  }
 }
 
 TEST(SegySamples, SaturatingConversions) {
