@@ -91,7 +91,12 @@ inline void encode_one(double value, unsigned char* raw, std::size_t i) {
 
 template <int In, int Out>
 void convert_loop(const unsigned char* in, unsigned char* out, std::size_t count) {
-    for (std::size_t i = 0; i < count; ++i) encode_one<Out>(decode_one<In>(in, i), out, i);
+    if constexpr (In == 5 && Out == 1) {
+        // IEEE single to IBM straight from the bits (the value is already a single).
+        for (std::size_t i = 0; i < count; ++i) store_be32(ibm_from_bits(load_be32(in + 4 * i)), out + 4 * i);
+    } else {
+        for (std::size_t i = 0; i < count; ++i) encode_one<Out>(decode_one<In>(in, i), out, i);
+    }
 }
 
 template <int In>

@@ -11,23 +11,7 @@ using namespace corvex_test;
 
 namespace {
 
-class CorvexEdit : public ::testing::Test {
-protected:
-    std::string make_input(const SynthSpec& spec, const std::string& stem = "in.sgy") {
-        const std::string path = temp_path(stem);
-        write_file(path, make_segy(spec));
-        paths.push_back(path);
-        return path;
-    }
-    std::string path(const std::string& stem) {
-        paths.push_back(temp_path(stem));
-        return paths.back();
-    }
-    void TearDown() override {
-        for (const std::string& p : paths) std::remove(p.c_str());
-    }
-    std::vector<std::string> paths;
-};
+using CorvexEdit = CorvexFiles;
 
 double sample(const std::vector<unsigned char>& file, std::size_t trace_size, int trace, int k, int format) {
     segytools::segy_record r;

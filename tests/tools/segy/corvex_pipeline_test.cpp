@@ -31,23 +31,7 @@ std::vector<std::pair<int, int>> trace_ids(const std::vector<unsigned char>& fil
     return ids;
 }
 
-class CorvexPipeline : public ::testing::Test {
-protected:
-    std::string make_input(const SynthSpec& spec, const std::string& stem = "in.sgy") {
-        const std::string path = temp_path(stem);
-        write_file(path, make_segy(spec));
-        paths.push_back(path);
-        return path;
-    }
-    std::string out_path(const std::string& stem = "out.sgy") {
-        paths.push_back(temp_path(stem));
-        return paths.back();
-    }
-    void TearDown() override {
-        for (const std::string& p : paths) std::remove(p.c_str());
-    }
-    std::vector<std::string> paths;
-};
+using CorvexPipeline = CorvexFiles;
 
 }  // namespace
 
@@ -55,7 +39,7 @@ TEST_F(CorvexPipeline, CopyIsTheInputExceptTheMarkerCard) {
     SynthSpec spec;
     spec.traces = 100;
     const std::string in = make_input(spec);
-    const std::string out = out_path();
+    const std::string out = path();
     const Result r = run_program({"-all", "-f", in, "-o", out});
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.out, "");
@@ -97,7 +81,7 @@ TEST_F(CorvexPipeline, SelectionByRecordAndTraceNumber) {
         {{"-num_trace_offset", "4", "-trace", "1", "3"}, {{4, 1}, {4, 2}, {4, 3}}},  // sequence in reel
     };
     for (const Case& c : cases) {
-        const std::string out = out_path();
+        const std::string out = path();
         std::vector<std::string> args = {"-f", in, "-o", out};
         args.insert(args.end(), c.args.begin(), c.args.end());
         const Result r = run_in_process(args);
@@ -130,7 +114,7 @@ TEST_F(CorvexPipeline, SkipAndOnlyCountTracesRead) {
         {in, {"-only_ntraces", "0"}, {}},
     };
     for (const Case& c : cases) {
-        const std::string out = out_path();
+        const std::string out = path();
         std::vector<std::string> args = {"-all", "-f", c.input, "-o", out};
         args.insert(args.end(), c.args.begin(), c.args.end());
         const Result r = run_in_process(args);
@@ -146,7 +130,7 @@ TEST_F(CorvexPipeline, SkipAndOnlyCountTracesRead) {
     EXPECT_EQ(far.status, -1);
     EXPECT_EQ(far.err, "Fatal error: End of file found too early, cannot skip 101 traces.\n");
     const auto bytes = make_segy(spec);
-    const std::string out = out_path();
+    const std::string out = path();
     const Result piped = run_in_process({"-all", "-f", "-", "-o", out, "-skip_ntraces", "97"}, bytes);
     EXPECT_EQ(piped.status, 0) << piped.err;
     EXPECT_EQ(read_file(out).size(), header_bytes + 3 * trace_size);
@@ -171,8 +155,7 @@ TEST_F(CorvexPipeline, SkipUsesTheUnsignedHeaderCountOrTheOverride) {
     zero.header_samples = false;
     auto bytes = make_segy(zero);
     segytools::set_short(0, bytes.data() + 3220);
-    const std::string in0 = temp_path("zero.sgy");
-    paths.push_back(in0);
+    const std::string in0 = path("zero.sgy");
     write_file(in0, bytes);
     const Result o = run_in_process({"-all", "-f", in0, "-samples_per_trace", "100", "-skip_ntraces", "1",
                                      "-print_rec_seq_num"});
@@ -211,10 +194,9 @@ TEST_F(CorvexPipeline, TruncatedInputKeepsTheEarlierTraces) {
         {header_bytes + 4 * trace_size + 250, "Fatal error: End of file found too early, cannot read the trace data.\n"},
     };
     for (const Case& c : cases) {
-        const std::string in = temp_path("cut.sgy");
-        paths.push_back(in);
+        const std::string in = path("cut.sgy");
         write_file(in, std::vector<unsigned char>(full.begin(), full.begin() + static_cast<std::ptrdiff_t>(c.cut)));
-        const std::string out = out_path();
+        const std::string out = path();
         const Result r = run_program({"-all", "-f", in, "-o", out});
         EXPECT_EQ(r.status, 255);
         EXPECT_EQ(r.out, c.out_line);
@@ -315,7 +297,7 @@ TEST_F(CorvexPipeline, SampleCountOfTheFirstTrace) {
     EXPECT_EQ(zero.err,
               "Warning! the number of samples into the trace header is set to 0\nthis can cause troubles, you can "
               "override that with the -samples_per_trace switch.\n");
-    const std::string out = out_path();
+    const std::string out = path();
     const Result over = run_in_process({"-all", "-f", in, "-samples_per_trace", "1000", "-o", out});
     EXPECT_EQ(over.status, 0) << over.err;
     EXPECT_EQ(count_lines(over.err, "2000"), 3);
@@ -351,7 +333,7 @@ TEST_F(CorvexPipeline, FlippedLittleEndianInputGivesTheBigEndianOutput) {
         le.little_endian = true;
         const std::string in_be = make_input(spec, "be.sgy");
         const std::string in_le = make_input(le, "le.sgy");
-        const std::string out_be = out_path(), out_le = out_path();
+        const std::string out_be = path(), out_le = path();
         ASSERT_EQ(run_in_process({"-all", "-f", in_be, "-o", out_be}).status, 0);
         const Result r = run_in_process({"-all", "-f", in_le, "-o", out_le, "-flip_endianess", "-dump"});
         ASSERT_EQ(r.status, 0) << r.err;
@@ -423,7 +405,7 @@ TEST_F(CorvexPipeline, ZeroTracesPerRecordOpensOneRecord) {
     spec.traces = 4;
     auto bytes = make_segy(spec);
     segytools::set_short(0, bytes.data() + 3212);
-    const std::string out = out_path();
+    const std::string out = path();
     const Result r = run_in_process({"-all", "-f", "-", "-o", out, "-isc", "50", "-itc", "1"}, bytes);
     EXPECT_EQ(r.status, 0);
     const auto ids = trace_ids(read_file(out), 280);
@@ -441,14 +423,14 @@ TEST_F(CorvexPipeline, RealFixturesGoThroughInfoAndCopy) {
     std::sort(names.begin(), names.end());
     ASSERT_GE(names.size(), 10u);
     for (const std::string& name : names) {
-        const std::string path = dir + "/" + name;
-        const Result info = run_in_process({"-f", path, "-info"});
+        const std::string file = dir + "/" + name;
+        const Result info = run_in_process({"-f", file, "-info"});
         EXPECT_EQ(info.status, 0) << name << info.err;
-        const std::string out = out_path();
+        const std::string out = path();
         for (const std::vector<std::string>& extra :
              {std::vector<std::string>{}, {"-samples_per_trace", "50"}, {"-flip_endianess", "-dump", "-v", "3"},
               {"-convert", "F", "-do_ps", "A3,10,1"}}) {
-            std::vector<std::string> args = {"-all", "-f", path, "-o", out};
+            std::vector<std::string> args = {"-all", "-f", file, "-o", out};
             args.insert(args.end(), extra.begin(), extra.end());
             const Result r = run_in_process(args);
             EXPECT_TRUE(r.status == 0 || r.status == -1) << name;
@@ -457,7 +439,7 @@ TEST_F(CorvexPipeline, RealFixturesGoThroughInfoAndCopy) {
     }
     // A copy of a real file is the file but for the marker card. Its trace headers claim 462
     // samples where the traces hold 75, so the count is given.
-    const std::string out = out_path();
+    const std::string out = path();
     ASSERT_EQ(run_in_process({"-all", "-f", dir + "/Format1msb.sgy", "-o", out, "-samples_per_trace", "75"}).status, 0);
     auto expected = read_file(dir + "/Format1msb.sgy");
     auto written = read_file(out);

@@ -166,6 +166,21 @@ int count_lines(const std::string& text, const std::string& line) {
     return n;
 }
 
+std::string CorvexFiles::make_input(const SynthSpec& spec, const std::string& stem) {
+    const std::string p = path(stem);
+    write_file(p, make_segy(spec));
+    return p;
+}
+
+std::string CorvexFiles::path(const std::string& stem) {
+    paths.push_back(temp_path(stem));
+    return paths.back();
+}
+
+void CorvexFiles::TearDown() {
+    for (const std::string& p : paths) std::remove(p.c_str());
+}
+
 std::string fixtures_dir() {
     const char* env = std::getenv("TARVOLIN_FIXTURES");
     return std::string(env && *env ? env : TARVOLIN_FIXTURES) + "/segy";

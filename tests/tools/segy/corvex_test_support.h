@@ -1,6 +1,8 @@
 // Helpers of the Corvex tests: synthetic SEG-Y files, running Corvex in process and as a program.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -49,6 +51,15 @@ std::int16_t be_short(const std::vector<unsigned char>& b, std::size_t at);
 
 // Number of non-empty lines equal to `line` in text.
 int count_lines(const std::string& text, const std::string& line);
+
+// Test fixture that makes input files and output paths and removes them afterwards.
+class CorvexFiles : public ::testing::Test {
+protected:
+    std::string make_input(const SynthSpec& spec, const std::string& stem = "in.sgy");
+    std::string path(const std::string& stem = "out.sgy");
+    void TearDown() override;
+    std::vector<std::string> paths;
+};
 
 std::string fixtures_dir();
 std::string corvex_binary();
