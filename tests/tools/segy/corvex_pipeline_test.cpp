@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <dirent.h>
+#include <sys/wait.h>
 
 #include <algorithm>
 #include <cstring>
@@ -136,6 +137,30 @@ TEST_F(CorvexPipeline, SkipAndOnlyCountTracesRead) {
     EXPECT_EQ(read_file(out).size(), header_bytes + 3 * trace_size);
     const Result piped_far = run_in_process({"-all", "-f", "-", "-skip_ntraces", "200"}, bytes);
     EXPECT_EQ(piped_far.status, -1);
+}
+
+TEST_F(CorvexPipeline, SkipReadsAndDiscardsFromARealPipe) {
+    SynthSpec spec;
+    spec.traces = 30;
+    const std::string in = make_input(spec);
+    for (const char* skip : {"4", "29", "31"}) {
+        const std::string cmd = "cat '" + in + "' | '" + corvex_binary() + "' -f - -all -print_rec_seq_num -skip_ntraces " +
+                                skip + " -only_ntraces 2 2>/dev/null";
+        std::FILE* p = popen(cmd.c_str(), "r");
+        ASSERT_TRUE(p);
+        std::string text;
+        char buffer[256];
+        while (std::fgets(buffer, sizeof buffer, p)) text += buffer;
+        const int status = pclose(p);
+        if (std::string(skip) == "4") {
+            EXPECT_EQ(text, "1 5 5\n2 6 1\n");
+        } else if (std::string(skip) == "29") {
+            EXPECT_EQ(text, "6 30 5\n");
+        } else {
+            EXPECT_EQ(text, "");
+            EXPECT_EQ(WEXITSTATUS(status), 255);
+        }
+    }
 }
 
 TEST_F(CorvexPipeline, SkipUsesTheUnsignedHeaderCountOrTheOverride) {
