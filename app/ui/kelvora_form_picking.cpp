@@ -18,6 +18,7 @@
 #include <QTabWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <QWheelEvent>
 
 #include "app/frame_file.h"
 #include "app/ui/interpret_form.h"
@@ -61,8 +62,20 @@ struct TKelvoraForm::PickingArea : public NotesHost, public QObject {
   }
   QColor color_dialog_color() const override { return form.ColorDialog1Color; }
 
-  // Mouse events of the profile widget.
+  void scroll_profile(int delta) {
+    if (!form.ScrollBox1) return;
+    QScrollBar* bar = form.ScrollBox1->verticalScrollBar();
+    bar->setValue(bar->value() - delta);
+  }
+
+  // Mouse events of the profile widget; wheel events of the scroll boxes.
   bool eventFilter(QObject* o, QEvent* e) override {
+    if (e->type() == QEvent::Wheel && o != form.DisplayView) {
+      // ScrollBox1MouseWheel (the profile's and the Bitmaps tab's scroll boxes): the profile
+      // scrolls by the whole wheel delta.
+      scroll_profile(static_cast<QWheelEvent*>(e)->angleDelta().y());
+      return true;
+    }
     if (o != form.DisplayView) return false;
     switch (e->type()) {
       case QEvent::MouseMove: {
@@ -88,15 +101,10 @@ struct TKelvoraForm::PickingArea : public NotesHost, public QObject {
       case QEvent::MouseButtonRelease:
         form.DisplayMouseUp();
         return false;
-      case QEvent::Wheel: {
+      case QEvent::Wheel:
         // DisplayMouseWheel: the profile scrolls by the whole wheel delta.
-        auto* w = static_cast<QWheelEvent*>(e);
-        if (form.ScrollBox1) {
-          QScrollBar* bar = form.ScrollBox1->verticalScrollBar();
-          bar->setValue(bar->value() - w->angleDelta().y());
-        }
+        scroll_profile(static_cast<QWheelEvent*>(e)->angleDelta().y());
         return true;
-      }
       default:
         return false;
     }
@@ -135,6 +143,8 @@ void TKelvoraForm::init_picking_commands() {
     v->addWidget(ScrollBox2, 1);
     connect(SpeedButton7, &QToolButton::clicked, this, &TKelvoraForm::SpeedButton7Click);
   }
+  if (ScrollBox1) ScrollBox1->viewport()->installEventFilter(picking_.get());
+  if (ScrollBox2) ScrollBox2->viewport()->installEventFilter(picking_.get());
 
   connect(Save1, &QAction::triggered, this, &TKelvoraForm::Save1Click);
   connect(Saveall_menu, &QAction::triggered, this, &TKelvoraForm::Saveall_menuClick);

@@ -10,6 +10,9 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QWheelEvent>
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QTemporaryDir>
@@ -262,4 +265,40 @@ TEST(ImageEdit, CutCopyPasteNewOnTheActiveTab) {
   x.f().paste1->trigger();
   x.f().Cut1->trigger();
   EXPECT_EQ(x.f().Display, display);
+}
+
+TEST(Wheel, WindowScrollsTheProfileByAFifthAndTheProfileByTheWholeDelta) {
+  Fixture x;
+  TKelvoraForm& f = x.f();
+  f.resize(795, 598);
+  f.show();
+  ASSERT_NE(f.ScrollBox1, nullptr);
+  ASSERT_NE(f.DisplayView, nullptr);
+  f.Display = QImage(600, 5000, QImage::Format_RGB32);
+  f.Display.fill(Qt::white);
+  f.DisplayView->setEnabled(true);
+  f.DisplayView->setMinimumSize(600, 5000);
+  f.DisplayView->resize(600, 5000);
+  f.PageControl1->setCurrentWidget(f.ProfileSheet);
+  QApplication::processEvents();
+  QScrollBar* bar = f.ScrollBox1->verticalScrollBar();
+  ASSERT_GT(bar->maximum(), 2000);
+  auto wheel = [](QObject* target, int delta) {
+    QWheelEvent ev(QPointF(10, 10), QPointF(10, 10), QPoint(), QPoint(0, delta), Qt::NoButton, Qt::NoModifier,
+                   Qt::NoScrollPhase, false);
+    QApplication::sendEvent(target, &ev);
+  };
+  bar->setValue(1000);
+  wheel(&f, 120);
+  EXPECT_EQ(bar->value(), 976);
+  wheel(&f, -120);
+  EXPECT_EQ(bar->value(), 1000);
+  wheel(f.DisplayView, 120);
+  EXPECT_EQ(bar->value(), 880);
+  wheel(f.ScrollBox1->viewport(), -120);
+  EXPECT_EQ(bar->value(), 1000);
+  // Another tab active: the window's handler leaves the profile alone.
+  f.PageControl1->setCurrentWidget(f.LogSheet);
+  wheel(&f, 120);
+  EXPECT_EQ(bar->value(), 1000);
 }
