@@ -321,3 +321,29 @@ TEST(RunWindow, ScreenshotAfterARunOverAFixture) {
   EXPECT_TRUE(x.w->grab().save(out));
   EXPECT_TRUE(x.w->Display.save(QFileInfo(out).path() + "/run_profile.png"));
 }
+
+TEST(RunWindow, DemoLineShowsItsSeaBottom) {
+  const std::string maker = std::string(TARVOLIN_BIN_DIR) + "/make_demo_line";
+  if (!QFile::exists(QString::fromStdString(maker))) GTEST_SKIP() << "make_demo_line not built";
+  Window x;
+  const std::string path = x.file("demo_line.sgy");
+  ASSERT_EQ(std::system(("'" + maker + "' '" + path + "' > /dev/null").c_str()), 0);
+  x.w->EndSweep->setValue(250);
+  x.controls()->NVP->setValue(500);
+  x.open(path);
+  ASSERT_EQ(x.st->SHOTNUM, 399);
+  x.go();
+  EXPECT_TRUE(x.log().contains("Read 399 Traces"));
+  // Shot 1: the sea bottom at 60 + 12 sin(1/55) + 4 sin(1/13) ms is the darkest row of the column.
+  const QImage& b = x.p->ctx.profile.BITMAP;
+  int darkest = 0, row = -1;
+  for (int y = 50; y <= 549; ++y) {
+    const int g = 255 - qGray(b.pixel(51, y));
+    if (g > darkest) darkest = g, row = y;
+  }
+  const double bottom_ms = 60.0 + 12.0 * std::sin(1 / 55.0) + 4.0 * std::sin(1 / 13.0);
+  EXPECT_NEAR(row, 50 + bottom_ms * 499 / 250, 3);
+  EXPECT_EQ(x.p->ctx.positioning.NAVCELL, 81);  // shots 1, 5, 10, ..., 395 and 399
+  const char* dir = std::getenv("TARVOLIN_BUILD_DIR");
+  x.w->Display.save(QString(dir ? dir : ".") + "/run_demo_profile.png");
+}
