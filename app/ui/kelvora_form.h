@@ -164,6 +164,7 @@ class TKelvoraForm : public QMainWindow, public LogSink {
   // False (with the message shown) when the open failed.
   bool OPEN_VESKO20();
   bool OPEN_VESKO05();
+  bool open_vesko_input(void (*core_open)(TraceState&));
   void INIT_FILEHEADER_WIN();
   // "Tarvolin File Header" tab: the header grid of the record files and the notes memo.
   class QTableWidget* FileHeaderGrid = nullptr;

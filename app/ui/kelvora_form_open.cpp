@@ -166,10 +166,10 @@ void TKelvoraForm::OpenFile1Click() {
   }
 }
 
-bool TKelvoraForm::OPEN_VESKO20() {
+bool TKelvoraForm::open_vesko_input(void (*core_open)(TraceState&)) {
   try {
-    tarvolin::OPEN_VESKO20(st);
-  } catch (const TarvolinError& e) {
+    core_open(st);
+  } catch (const std::exception& e) {
     const QString msg = QString::fromUtf8(e.what());
     Edit2->setText(msg);
     Log(1, msg);
@@ -182,21 +182,9 @@ bool TKelvoraForm::OPEN_VESKO20() {
   return true;
 }
 
-bool TKelvoraForm::OPEN_VESKO05() {
-  try {
-    tarvolin::OPEN_VESKO05(st);
-  } catch (const TarvolinError& e) {
-    const QString msg = QString::fromUtf8(e.what());
-    Edit2->setText(msg);
-    Log(1, msg);
-    Playbutt->setEnabled(false);
-    dialogs().message(this, msg);
-    return false;
-  }
-  Edit2->setText("Input File:" + q(st.INFILENAME) + " open");
-  Shots1Click();
-  return true;
-}
+bool TKelvoraForm::OPEN_VESKO20() { return open_vesko_input(&tarvolin::OPEN_VESKO20); }
+
+bool TKelvoraForm::OPEN_VESKO05() { return open_vesko_input(&tarvolin::OPEN_VESKO05); }
 
 void TKelvoraForm::INIT_FILEHEADER_WIN() {
   FileHeaderGrid->setColumnCount(FILE_HEADER_COLS);

@@ -91,6 +91,17 @@ inline std::string write_file(const std::string& path, Header h, int nsamples, i
   return path;
 }
 
+// The 2.0 file of the worked example: 10 records, first scan 101, code 5 (8 kHz), TRIGDELAY
+// 400, `bits` bits per sample.
+inline std::string ten_record_file(const std::string& path, std::uint8_t bits = 16) {
+  Header h;
+  h.scan_seq = 101;
+  h.rate_code = 5;
+  h.trig_delay = 400;
+  h.bits = bits;
+  return write_file(path, h, 16384, 10);
+}
+
 inline std::vector<unsigned char> read_all(const std::string& path) {
   std::ifstream i(path, std::ios::binary);
   return std::vector<unsigned char>((std::istreambuf_iterator<char>(i)), std::istreambuf_iterator<char>());

@@ -18,14 +18,8 @@ namespace {
 
 std::unique_ptr<TraceState> fresh() { return std::make_unique<TraceState>(); }
 
-// The standard 2.0 file: 10 records, first scan 101, code 5 (8 kHz), TRIGDELAY 400, 16 bits.
-std::string part_example_file(const std::string& dir, std::uint8_t bits = 16) {
-  vf::Header h;
-  h.scan_seq = 101;
-  h.rate_code = 5;
-  h.trig_delay = 400;
-  h.bits = bits;
-  return vf::write_file(dir + "/line.D02", h, VESKO20_SAMPLES, 10);
+std::string example_file(const std::string& dir, std::uint8_t bits = 16) {
+  return vf::ten_record_file(dir + "/line.D02", bits);
 }
 
 }  // namespace
@@ -106,7 +100,7 @@ TEST(VeskoCodec, FieldsSitAtTheirOffsets) {
 TEST(VeskoOpen, TheTenRecordExample) {
   const auto dir = vf::temp_dir();
   auto st = fresh();
-  st->INFILENAME = part_example_file(dir);
+  st->INFILENAME = example_file(dir);
   OPEN_VESKO20(*st);
   EXPECT_TRUE(st->INFILEOPEN);
   EXPECT_EQ(st->S_R, 8.0);
@@ -125,7 +119,7 @@ TEST(VeskoOpen, TheTenRecordExample) {
 TEST(VeskoOpen, FullRangeByBitsAndRateByMarker) {
   const auto dir = vf::temp_dir();
   auto st = fresh();
-  st->INFILENAME = part_example_file(dir, 8);
+  st->INFILENAME = example_file(dir, 8);
   OPEN_VESKO20(*st);
   EXPECT_EQ(st->FULLRANGE, 128);
 
@@ -147,7 +141,7 @@ TEST(VeskoOpen, FullRangeByBitsAndRateByMarker) {
 TEST(VeskoRead, WindowStartsAtStartSweepAfterTheShot) {
   const auto dir = vf::temp_dir();
   auto st = fresh();
-  st->INFILENAME = part_example_file(dir);
+  st->INFILENAME = example_file(dir);
   OPEN_VESKO20(*st);
   struct Case { int startsweep; int first; };  // first: record sample index of OUTSIG[m] is m + first
   const Case cases[] = {{50, 0}, {100, 400}, {0, -400}, {30, -160}, {2000, 15600}};
@@ -257,7 +251,7 @@ TEST(VeskoOpen, HostileFilesFailWithAMessageAndLeaveNoInputOpen) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.path);
     auto st = fresh();
-    st->INFILENAME = part_example_file(dir);
+    st->INFILENAME = example_file(dir);
     OPEN_VESKO20(*st);  // an earlier input of the same format
     st->INFILENAME = c.path;
     const double sr = st->S_R;
@@ -278,7 +272,7 @@ TEST(VeskoOpen, HostileFilesFailWithAMessageAndLeaveNoInputOpen) {
 TEST(VeskoWrite, RecordFieldsAndSamples) {
   const auto dir = vf::temp_dir();
   auto st = fresh();
-  st->INFILENAME = part_example_file(dir);
+  st->INFILENAME = example_file(dir);
   OPEN_VESKO20(*st);
   READ_VESKO20(*st, 50, 0, st->TRACE);  // SSIG = record 0, header of the input
   st->SSIG.TRIGMODE = 3;
@@ -357,7 +351,7 @@ TEST(VeskoWrite, WrittenFileReadsBackWithTheSameSamplesAndTimes) {
     SCOPED_TRACE(startsweep);
     const auto dir = vf::temp_dir();
     auto in = fresh();
-    in->INFILENAME = part_example_file(dir);
+    in->INFILENAME = example_file(dir);
     OPEN_VESKO20(*in);
     const std::string out = dir + "/copy.D02";
     CREATE_VESKO20_OUTPUT(*in, out);
@@ -394,7 +388,7 @@ TEST(VeskoWrite, WrittenFileReadsBackWithTheSameSamplesAndTimes) {
 TEST(VeskoWrite, OutputThatIsTheInputIsRefused) {
   const auto dir = vf::temp_dir();
   auto st = fresh();
-  st->INFILENAME = part_example_file(dir);
+  st->INFILENAME = example_file(dir);
   OPEN_VESKO20(*st);
   const auto size = std::filesystem::file_size(st->INFILENAME);
   for (const std::string& name : {st->INFILENAME, dir + "/./line.D02", dir + "/../" +

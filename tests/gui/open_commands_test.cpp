@@ -103,14 +103,7 @@ struct Fixture {
   TSEGYSelectForm* segy() const { return p->forms.SEGYSelectForm; }
 };
 
-std::string vesko20(const std::string& path, std::uint8_t bits = 16) {
-  vf::Header h;
-  h.scan_seq = 101;
-  h.rate_code = 5;
-  h.trig_delay = 400;
-  h.bits = bits;
-  return vf::write_file(path, h, VESKO20_SAMPLES, 10);
-}
+std::string vesko20(const std::string& path, std::uint8_t bits = 16) { return vf::ten_record_file(path, bits); }
 
 }  // namespace
 
