@@ -218,7 +218,8 @@ void copy_segy_trace_data(const segy_record& from, segy_record& to, int first, i
                           std::size_t out_samples) {
     const int out_format = to.format_code();
     const int in_format = from.format_code();
-    if (!is_known_format(out_format) || !is_known_format(in_format))
+    // Equal codes copy bytes, also for a code without a codec (4 bytes per sample then).
+    if (in_format != out_format && (!is_known_format(out_format) || !is_known_format(in_format)))
         prerror_and_exit("Error: Unknown Format.\n");
     const std::size_t out_width = static_cast<std::size_t>(bytes_per_sample(out_format));
     const std::size_t in_width = static_cast<std::size_t>(bytes_per_sample(in_format));
@@ -228,8 +229,9 @@ void copy_segy_trace_data(const segy_record& from, segy_record& to, int first, i
     std::size_t n = 0;
     if (first >= 0 && count > 0 && static_cast<std::size_t>(first) < in_samples) {
         n = std::min({static_cast<std::size_t>(count), out_samples, in_samples - static_cast<std::size_t>(first)});
-        convert_samples(in_format, from.raw.data() + static_cast<std::size_t>(first) * in_width, out_format,
-                        to.raw.data(), n);
+        const unsigned char* source = from.raw.data() + static_cast<std::size_t>(first) * in_width;
+        if (in_format == out_format) std::memcpy(to.raw.data(), source, n * out_width);
+        else convert_samples(in_format, source, out_format, to.raw.data(), n);
     }
     if (n * out_width < out_length) std::memset(to.raw.data() + n * out_width, 0, out_length - n * out_width);
 }

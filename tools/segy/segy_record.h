@@ -110,7 +110,8 @@ void copy_segy_header(const segy_record& from, segy_record& to, int samples);
 // Copies the 240 trace-header bytes; when samples is not -1 stores it as 'S' at 114.
 void copy_segy_trace_header(const segy_record& from, segy_record& to, int samples);
 // Builds the output samples: resizes to.raw to trace_data_length(to), copies input samples
-// first .. first+count-1 (converted when the format codes differ) to output samples 0, 1, ...
+// first .. first+count-1 (converted when the format codes differ, copied as bytes when they are
+// equal, whatever the code) to output samples 0, 1, ...
 // never past the output buffer or the samples the input trace holds; the rest is zero.
 void copy_segy_trace_data(const segy_record& from, segy_record& to, int first, int count);
 // The same with an explicit number of output samples in place of the output header's count.

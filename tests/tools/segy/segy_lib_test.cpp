@@ -299,6 +299,18 @@ TEST(SegyRecord, SampleCopyStaysInsideBothBuffers) {
     }
 }
 
+TEST(SegyRecord, SampleCopyOfACodeWithoutCodec) {
+    segy_record in, out;
+    set_short(8, in.header() + 3224);
+    set_short(8, out.header() + 3224);
+    set_short(2, out.trace_header() + 114);
+    in.raw = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12};
+    copy_segy_trace_data(in, out, 1, 2);  // equal codes: bytes, 4 per sample
+    EXPECT_EQ(out.raw, (std::vector<unsigned char>{5, 6, 7, 8, 9, 10, 11, 12}));
+    set_short(1, out.header() + 3224);
+    EXPECT_EQ(fatal_message([&] { copy_segy_trace_data(in, out, 0, 2); }), "Error: Unknown Format.\n");
+}
+
 TEST(SegyRecord, HeaderCopiesSetTheSampleCounts) {
     segy_record a, b;
     a.header()[5] = 7;
