@@ -186,6 +186,14 @@ void do_change_trace(CorvexState& st) {
     // The output holds the run's sample count, or the -only_nsamples count.
     const std::size_t out_samples = s.only_nsamples != -1 ? segytools::get_ushort(th + 114)
                                                           : static_cast<std::size_t>(s.n_samples);
+    // A plain copy of a whole trace hands the input's buffer over instead of copying it; the
+    // input's samples are not used again before the next trace is read into the other buffer.
+    const std::size_t width = static_cast<std::size_t>(segytools::bytes_per_sample(in.format_code()));
+    if (in.format_code() == out.format_code() && first == 0 && count >= static_cast<long long>(out_samples) &&
+        in.raw.size() == out_samples * width) {
+        out.raw.swap(in.raw);
+        return;
+    }
     segytools::copy_segy_trace_data(in, out, first,
                                     count > 0x7FFFFFFF ? 0x7FFFFFFF : static_cast<int>(count < 0 ? 0 : count),
                                     out_samples);
