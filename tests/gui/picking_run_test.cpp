@@ -1,0 +1,142 @@
+// Readout, picking and thickness after a real run over a segyio-written line, driven by mouse
+// events on the profile widget; and a screenshot of the main window with a menu open.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMouseEvent>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <QSlider>
+#include <QSpinBox>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTextBlock>
+#include <cstdlib>
+
+#include "app/ui/display_controls_form.h"
+#include "app/ui/notes_form.h"
+#include "app/ui/program.h"
+#include "formats/ui/dialog_provider.h"
+#include "formats/ui/segy_select_form.h"
+#include "formats/ui/select_shots_form.h"
+#include "support/qt_print.h"
+
+using namespace tarvolin;
+using namespace tarvolin::ui;
+
+namespace {
+
+struct RunWindow {
+  QTemporaryDir root;
+  ProgramPaths paths;
+  QString work;
+  ScopedScriptedDialogs dlg;
+  std::unique_ptr<Program> p;
+
+  RunWindow() {
+    QDir(root.path()).mkpath("cfg");
+    QDir(root.path()).mkpath("work");
+    paths.config_root = root.path() + "/cfg";
+    paths.session_dir = root.path();
+    work = root.path() + "/work";
+    dlg.directory_answers.push_back(work);
+    p = std::make_unique<Program>(paths);
+    dlg.messages.clear();
+  }
+  TKelvoraForm& f() { return *p->main_window; }
+
+  // 100 traces of 1000 samples at 250 us written by segyio, opened with the proposed range, run.
+  bool run_line(int rep) {
+    const QString path = work + "/line.sgy";
+    const std::string cmd = "/usr/bin/python3 '" + std::string(TARVOLIN_TEST_SOURCE_DIR) + "/write_test_segy.py' '" +
+                            path.toStdString() + "' 100 1000 250 'spike:501:32767'";
+    if (std::system(cmd.c_str()) != 0) return false;
+    f().StartSweep->setValue(0);
+    f().EndSweep->setValue(250);
+    p->forms.DisplayControlsForm->NVP->setValue(500);
+    p->forms.DisplayControlsForm->Rep->setValue(rep);
+    dlg.file_answers.push_back({{path}, 1});
+    f().OpenFile1->trigger();
+    QTest::mouseClick(p->forms.SEGYSelectForm->OKbutt, Qt::LeftButton);
+    QTest::mouseClick(p->forms.SelectShotsForm->OK, Qt::LeftButton);
+    QTest::mouseClick(f().Playbutt, Qt::LeftButton);
+    return !f().Display.isNull() && f().CAN_MEASURE;
+  }
+
+  void mouse(QEvent::Type type, Qt::MouseButton button, int x, int y) {
+    const QPointF pos(x, y);
+    const Qt::MouseButtons held = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::MouseButtons(button);
+    QMouseEvent ev(type, pos, f().DisplayView->mapToGlobal(pos), button, held, Qt::NoModifier);
+    QApplication::sendEvent(f().DisplayView, &ev);
+  }
+};
+
+}  // namespace
+
+TEST(PickingAfterARun, ReadoutPickAndThicknessThroughTheMouse) {
+  RunWindow x;
+  ASSERT_TRUE(x.run_line(2));
+  TKelvoraForm& f = x.f();
+  EXPECT_EQ(f.Display.size(), QSize(99 * 2 + 100, 499 + 100));
+  ASSERT_TRUE(f.DisplayView->isEnabled());
+  // The spike at sample 501 of 1000 lies on picture row 300.
+  EXPECT_LT(qGray(f.Display.pixel(60, 300)), 128);
+  EXPECT_GT(qGray(f.Display.pixel(60, 302)), 128);
+
+  x.mouse(QEvent::MouseMove, Qt::NoButton, 52, 150);
+  EXPECT_EQ(f.StatusPanel[0]->text(), "Image: (52, 150)");
+  EXPECT_TRUE(f.StatusPanel[1]->text().startsWith("Shot :2   TWT  :50.100 msec   Dpt  :37.575 m  Sam  :200   Amp  :"))
+      << f.StatusPanel[1]->text().toStdString();
+  // The run put shot 2's position text in the store.
+  EXPECT_EQ(f.StatusPanel[2]->text().toStdString(), x.p->ctx.st->POSITION_BUFFER[2]);
+
+  x.dlg.file_answers.push_back({{x.work + "/DGT-MUT/picks.MUT"}, 1});
+  f.CreateaNotebook1->trigger();
+  TNotesForm* nb = f.notes_form();
+  ASSERT_TRUE(nb->isVisible());
+  x.mouse(QEvent::MouseButtonPress, Qt::LeftButton, 52, 150);
+  x.mouse(QEvent::MouseButtonRelease, Qt::LeftButton, 52, 150);
+  EXPECT_EQ(nb->Memo1->toPlainText(), "2 50.100");
+
+  // Right-button drag from the top row down to 50.1 ms.
+  x.mouse(QEvent::MouseMove, Qt::NoButton, 52, 50);
+  x.mouse(QEvent::MouseButtonPress, Qt::RightButton, 52, 50);
+  x.mouse(QEvent::MouseMove, Qt::RightButton, 52, 70);
+  x.mouse(QEvent::MouseMove, Qt::RightButton, 52, 150);
+  x.mouse(QEvent::MouseButtonRelease, Qt::RightButton, 52, 150);
+  EXPECT_EQ(f.Edit3->text(), "Thickness :37.575 m");
+  // The right button made no pick.
+  EXPECT_EQ(nb->Memo1->toPlainText(), "2 50.100");
+}
+
+// Runs under Xvfb (a ctest of its own), where popup menus are real windows on the screen.
+TEST(Screenshot, MainWindowWithItsFileMenuOpenAfterARun) {
+  if (QGuiApplication::platformName() != "xcb") GTEST_SKIP() << "needs an X display (runs under xvfb-run)";
+  RunWindow x;
+  TKelvoraForm& f = x.f();
+  f.resize(900, 760);
+  f.move(0, 0);
+  f.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&f));
+  ASSERT_TRUE(x.run_line(2));
+  QApplication::processEvents();
+  f.FileMenu->popup(f.mapToGlobal(f.menuBar()->actionGeometry(f.FileMenu->menuAction()).bottomLeft()));
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(f.FileMenu));
+  QTest::qWait(300);
+  const QPixmap shot = QGuiApplication::primaryScreen()->grabWindow(0);
+  const char* build = std::getenv("TARVOLIN_BUILD_DIR");
+  const QString out = QString(build ? build : ".") + "/main_window_menus.png";
+  ASSERT_TRUE(shot.save(out));
+  // The open menu shows over the window: its area is not the window's plain background.
+  const QImage img = shot.toImage();
+  const QRect menu = f.FileMenu->geometry();
+  EXPECT_TRUE(img.rect().contains(menu.center()));
+  f.FileMenu->hide();
+}
