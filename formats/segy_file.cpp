@@ -43,7 +43,7 @@ int TSEGYTrace::NUMSAMPLES() const {
 
 int TSEGYTrace::DATASIZE() const { return bytes_per_sample(format_code()) * NUMSAMPLES(); }
 
-std::string TSEGYTrace::read_impl(SegyStream& s, bool convert) {
+std::string TSEGYTrace::read_impl(SegyStream& s, bool convert, const Conditioning* cond) {
   std::uint8_t head[kTraceHeaderSize];
   if (s.read(head, sizeof head) < sizeof head) return LAST_ERROR = "Cannot read header (SHORTREAD)";
   const auto* file = dynamic_cast<const TSEGYFile*>(OWNER);
@@ -60,7 +60,10 @@ std::string TSEGYTrace::read_impl(SegyStream& s, bool convert) {
   // The whole trace arrived: only now does the header change.
   std::memcpy(HEADER->BIN_DATA.data(), head, sizeof head);
   if (fixed > 0) store_u16(HEADER->BIN_DATA.data() + kSamplesOffset, std::uint16_t(fixed), HEADER->LITTLEENDIAN);
-  if (convert) {
+  if (convert && cond) {
+    decode_samples_conditioned(code, DATA.data(), std::size_t(n), LITTLEENDIAN, CONVERTED_DATA.data(), cond->out,
+                               std::size_t(std::max(cond->n_out, 0)), cond->mul, cond->add);
+  } else if (convert) {
     const std::string_view kind = format_kind(code);
     if (!kind.empty()) FROMINTERNALFORMATTODOUBLE(kind);
   }
@@ -68,8 +71,12 @@ std::string TSEGYTrace::read_impl(SegyStream& s, bool convert) {
   return LAST_ERROR;
 }
 
-std::string TSEGYTrace::READ(SegyStream& FILE_STREAM) { return read_impl(FILE_STREAM, true); }
-std::string TSEGYTrace::SKIP(SegyStream& FILE_STREAM) { return read_impl(FILE_STREAM, false); }
+std::string TSEGYTrace::READ(SegyStream& FILE_STREAM) { return read_impl(FILE_STREAM, true, nullptr); }
+std::string TSEGYTrace::READ_CONDITIONED(SegyStream& FILE_STREAM, double* out, int n_out, double mul, double add) {
+  const Conditioning c{out, n_out, mul, add};
+  return read_impl(FILE_STREAM, true, &c);
+}
+std::string TSEGYTrace::SKIP(SegyStream& FILE_STREAM) { return read_impl(FILE_STREAM, false, nullptr); }
 
 std::string TSEGYTrace::WRITE(SegyStream& FILE_STREAM) {
   if (!HEADER->WRITE(FILE_STREAM).empty()) return LAST_ERROR = "Cannot write header (SHORTWRITE)";
@@ -225,6 +232,11 @@ std::string TSEGYFile::WRITEHEADER() {
 
 std::string TSEGYFile::READNEXTTRACE() {
   LAST_ERROR = STREAM ? TRACE->READ(*STREAM) : "Cannot read header (SHORTREAD)";
+  return LAST_ERROR;
+}
+
+std::string TSEGYFile::READNEXTTRACE_CONDITIONED(double* out, int n_out, double mul, double add) {
+  LAST_ERROR = STREAM ? TRACE->READ_CONDITIONED(*STREAM, out, n_out, mul, add) : "Cannot read header (SHORTREAD)";
   return LAST_ERROR;
 }
 

@@ -32,6 +32,9 @@ class TSEGYTrace : public TZObject {
   // Reads the next header and its samples and converts them. The header and the samples
   // change only when the whole trace arrived.
   std::string READ(SegyStream& FILE_STREAM);
+  // READ that also writes the first N_OUT samples as MUL * (ADD + value) to OUT, in the pass
+  // that fills CONVERTED_DATA; OUT is untouched when the read fails.
+  std::string READ_CONDITIONED(SegyStream& FILE_STREAM, double* out, int n_out, double mul, double add);
   // The same without the conversion.
   std::string SKIP(SegyStream& FILE_STREAM);
   // Converts CONVERTED_DATA and appends the header and the sample bytes.
@@ -47,7 +50,12 @@ class TSEGYTrace : public TZObject {
 
  private:
   int format_code() const;
-  std::string read_impl(SegyStream& s, bool convert);
+  struct Conditioning {
+    double* out;
+    int n_out;
+    double mul, add;
+  };
+  std::string read_impl(SegyStream& s, bool convert, const Conditioning* cond);
 };
 
 class TSEGYFile : public TZObject {
@@ -67,6 +75,8 @@ class TSEGYFile : public TZObject {
   std::string READHEADER();
   std::string WRITEHEADER();
   std::string READNEXTTRACE();
+  // READNEXTTRACE that also delivers the conditioned samples (TSEGYTrace::READ_CONDITIONED).
+  std::string READNEXTTRACE_CONDITIONED(double* out, int n_out, double mul, double add);
   std::string WRITECURRENTTRACE();
   // Flushes and frees the stream; a failed flush leaves its text in LAST_ERROR.
   void CLOSE();

@@ -71,7 +71,9 @@ void READ_SEGY(TraceState& st, const std::string& FILENAME, int STARTSHOT, int /
                    field(h, "number_of_samples_per_data_trace_for_this_reel"), field(h, "data_sample_format_code"));
   }
 
-  const std::string err = in.READNEXTTRACE();
+  // The samples go to OUT_SIG (index 1 on) in the pass that decodes them.
+  const std::string err = in.READNEXTTRACE_CONDITIONED(OUT_SIG.SWEEP.data() + 1, MAX_TRACE_SAMPLES,
+                                                      st.SEGY_OPTIONS.MUL, st.SEGY_OPTIONS.ADD);
   if (!err.empty()) {
     // Never deliver the previous trace again: zeros, with the header state unchanged.
     st.Log(1, "RSEG: " + err);
@@ -130,11 +132,6 @@ void READ_SEGY(TraceState& st, const std::string& FILENAME, int STARTSHOT, int /
                        st.MSTR + ' ' + st.SSTR + ' ' + st.LATSTR + ' ' + st.LONSTR + ' ';
   }
 
-  const double mul = st.SEGY_OPTIONS.MUL;
-  const double add = st.SEGY_OPTIONS.ADD;
-  const double* src = in.TRACE->CONVERTED_DATA.data();
-  double* dst = OUT_SIG.SWEEP.data() + 1;
-  for (int i = 0; i < st.NCAMP; ++i) dst[i] = mul * (add + src[i]);
 }
 
 namespace {

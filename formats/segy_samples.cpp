@@ -1,6 +1,7 @@
 // SEG-Y sample codecs: IBM System/360 single, 32/16/8-bit integers, IEEE single.
 #include "formats/segy_samples.h"
 
+#include <algorithm>
 #include <bit>
 #include <cfloat>
 #include <cmath>
@@ -111,30 +112,53 @@ inline double ibm_fast(std::uint32_t w) {
   const std::uint32_t e = (w >> 24) & 0x7F;
   if (e < 34 || e > 96) return ibm_to_double(w);
   const double d = double(w & 0x00FFFFFFu) * kIbmScale.v[e];
-  return (w & 0x80000000u) ? -d : d;
+  // The sign bit moved into the double without a branch (samples change sign at random).
+  return std::bit_cast<double>(std::bit_cast<std::uint64_t>(d) | (std::uint64_t(w & 0x80000000u) << 32));
 }
 }  // namespace
 
-void decode_samples(int code, const std::uint8_t* bytes, std::size_t n, bool little, double* out) {
+namespace {
+// Decodes N samples of format CODE and hands each (index, value) to SINK.
+template <class Sink>
+inline void decode_with(int code, const std::uint8_t* bytes, std::size_t n, bool little, Sink sink) {
   switch (code) {
     case 1:
-      for (std::size_t i = 0; i < n; ++i) out[i] = ibm_fast(load_u32(bytes + 4 * i, little));
+      for (std::size_t i = 0; i < n; ++i) sink(i, ibm_fast(load_u32(bytes + 4 * i, little)));
       break;
     case 2:
-      for (std::size_t i = 0; i < n; ++i) out[i] = double(std::int32_t(load_u32(bytes + 4 * i, little)));
+      for (std::size_t i = 0; i < n; ++i) sink(i, double(std::int32_t(load_u32(bytes + 4 * i, little))));
       break;
     case 3:
-      for (std::size_t i = 0; i < n; ++i) out[i] = double(std::int16_t(load_u16(bytes + 2 * i, little)));
+      for (std::size_t i = 0; i < n; ++i) sink(i, double(std::int16_t(load_u16(bytes + 2 * i, little))));
       break;
     case 5:
-      for (std::size_t i = 0; i < n; ++i) out[i] = double(std::bit_cast<float>(load_u32(bytes + 4 * i, little)));
+      for (std::size_t i = 0; i < n; ++i) sink(i, double(std::bit_cast<float>(load_u32(bytes + 4 * i, little))));
       break;
     case 8:
-      for (std::size_t i = 0; i < n; ++i) out[i] = double(std::int8_t(bytes[i]));
+      for (std::size_t i = 0; i < n; ++i) sink(i, double(std::int8_t(bytes[i])));
       break;
     default:
       break;
   }
+}
+}  // namespace
+
+void decode_samples(int code, const std::uint8_t* bytes, std::size_t n, bool little, double* out) {
+  decode_with(code, bytes, n, little, [out](std::size_t i, double v) { out[i] = v; });
+}
+
+void decode_samples_conditioned(int code, const std::uint8_t* bytes, std::size_t n, bool little, double* out,
+                                double* conditioned, std::size_t n_conditioned, double mul, double add) {
+  const std::size_t m = std::min(n, n_conditioned);
+  if (mul == 1.0 && add == 0.0) {
+    decode_with(code, bytes, m, little, [=](std::size_t i, double v) { out[i] = v; conditioned[i] = v; });
+  } else {
+    decode_with(code, bytes, m, little, [=](std::size_t i, double v) {
+      out[i] = v;
+      conditioned[i] = mul * (add + v);
+    });
+  }
+  if (m < n) decode_samples(code, bytes + std::size_t(bytes_per_sample(code)) * m, n - m, little, out + m);
 }
 
 void encode_samples(int code, const double* in, std::size_t n, bool little, std::uint8_t* bytes) {

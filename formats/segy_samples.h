@@ -38,6 +38,10 @@ float to_single(double v);
 
 // N samples of format CODE in BYTES (byte order: LITTLE) to doubles in OUT.
 void decode_samples(int code, const std::uint8_t* bytes, std::size_t n, bool little, double* out);
+// The same, also writing the first N_CONDITIONED samples as MUL * (ADD + value) to CONDITIONED
+// in the same pass (the reader's signal conditioning).
+void decode_samples_conditioned(int code, const std::uint8_t* bytes, std::size_t n, bool little, double* out,
+                                double* conditioned, std::size_t n_conditioned, double mul, double add);
 // N doubles of IN to the sample bytes of format CODE in BYTES.
 void encode_samples(int code, const double* in, std::size_t n, bool little, std::uint8_t* bytes);
 

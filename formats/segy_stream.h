@@ -32,14 +32,17 @@ class SegyStream {
   bool close();
 
  private:
-  SegyStream(std::FILE* f, bool writing);
-  std::FILE* f_ = nullptr;
-  int fd_ = -1;
+  SegyStream() = default;
+  std::size_t fill_and_copy(char* dst, std::size_t n);
+
+  std::FILE* f_ = nullptr;  // writing: buffered stdio stream
+  int fd_ = -1;             // reading: the descriptor, with the small buffer below
   bool writing_ = false;
   bool write_failed_ = false;
   long long pos_ = 0;
   long long size_ = 0;
   std::unique_ptr<char[]> buffer_;
+  std::size_t buf_pos_ = 0, buf_len_ = 0;
 };
 
 }  // namespace tarvolin

@@ -1,8 +1,6 @@
-// Trace counting by header hops over a read-only mapping of the file (plain reads when the
-// file cannot be mapped).
+// Trace counting by header hops: positioned reads of the two bytes of each sample count.
 #include "formats/segy_trace_count.h"
 
-#include <sys/mman.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -27,27 +25,12 @@ constexpr long long kParallelTraces = 8192;  // below this a single pass is fast
 // Sample count of the trace header at OFF (OFF + 240 <= size is checked by the caller).
 class HeaderReader {
  public:
-  HeaderReader(int fd, long long size, bool little) : fd_(fd), little_(little) {
-    if (size > 0) {
-      void* p = ::mmap(nullptr, std::size_t(size), PROT_READ, MAP_SHARED, fd, 0);
-      if (p != MAP_FAILED) {
-        map_ = static_cast<const std::uint8_t*>(p);
-        map_size_ = std::size_t(size);
-        ::madvise(p, map_size_, MADV_RANDOM);
-      }
-    }
-  }
-  ~HeaderReader() {
-    if (map_) ::munmap(const_cast<std::uint8_t*>(map_), map_size_);
-  }
-  HeaderReader(const HeaderReader&) = delete;
-  HeaderReader& operator=(const HeaderReader&) = delete;
+  HeaderReader(int fd, bool little) : fd_(fd), little_(little) {}
 
   // -1 when the bytes cannot be read.
   int samples_at(long long off) const {
     std::uint8_t b[2];
     const long long at = off + kSamplesOffset;
-    if (map_) return load_u16(map_ + at, little_);
     std::size_t done = 0;
     while (done < 2) {
       const ssize_t r = ::pread(fd_, b + done, 2 - done, off_t(at + static_cast<long long>(done)));
@@ -61,8 +44,6 @@ class HeaderReader {
  private:
   int fd_;
   bool little_;
-  const std::uint8_t* map_ = nullptr;
-  std::size_t map_size_ = 0;
 };
 
 // First index k in [1, n) whose header (at reel + k * stride) does not hold NS, or N.
@@ -101,7 +82,7 @@ TraceChain count_trace_chain(int fd, long long size, long long bytes_per_sample,
     if (want == 0 && size >= kReelSize) c.start = kReelSize;
     return c;
   }
-  const HeaderReader r(fd, size, little);
+  const HeaderReader r(fd, little);
   c.first_ns = r.samples_at(kReelSize);
   if (c.first_ns < 0) return c;
 

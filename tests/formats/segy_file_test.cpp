@@ -324,3 +324,27 @@ TEST(SegyFile, LargeCountsWithADifferentTraceInTheMiddle) {
     }
   }
 }
+
+// Traces whose sample blocks lie around the stream's buffer size read whole and in order.
+TEST(SegyFile, SampleBlocksAroundTheReadBufferSize) {
+  TempDir dir;
+  const std::vector<int> counts = {1, 1000, 1024, 1023, 1025, 2047, 2048, 2049, 3000, 0, 5};
+  SegyBytes b(3);
+  for (std::size_t t = 0; t < counts.size(); ++t) {
+    std::vector<int> v(std::size_t(counts[t]));
+    for (std::size_t i = 0; i < v.size(); ++i) v[i] = int((i * 7 + t) % 30000);
+    b.add_int16_trace(v);
+  }
+  TSEGYFile f;
+  f.SETFILENAME(dir.write("blocks.sgy", b.bytes));
+  for (int start : {1, 4, 9}) {
+    ASSERT_EQ(f.OPENFORREADING(start), "");
+    EXPECT_EQ(f.NUM_SHOTS, int(counts.size()));
+    for (std::size_t t = std::size_t(start - 1); t < counts.size(); ++t) {
+      ASSERT_EQ(f.READNEXTTRACE(), "") << t;
+      ASSERT_EQ(f.TRACE->NUMSAMPLES(), counts[t]) << t;
+      for (int i = 0; i < counts[t]; ++i)
+        ASSERT_EQ(f.TRACE->CONVERTED_DATA[std::size_t(i)], double((i * 7 + int(t)) % 30000)) << t << " " << i;
+    }
+  }
+}
