@@ -271,12 +271,16 @@ void CREATE_VESKO20_OUTPUT(TraceState& st, const std::string& filename) {
 
 void WRITE_VESKO20(TraceState& st, int SH, int STARTSWEEP, int /*ENDSWEEP*/, const DATAREA& /*INSIG*/) {
   if (!st.OUTFILE) throw TarvolinError("The Vesko 2.0 output file is not open.");
+  // After a resampling row the trace holds NCAMP div RESAMFACTOR samples at the decimated rate.
+  const int factor = st.RESAMFACTOR >= 1 ? st.RESAMFACTOR : 1;
+  const double rate = st.S_R / factor;
+  const int live = std::clamp(st.NCAMP / factor, 0, VESKO20_SAMPLES);
   VESKO20TYPE rec = st.SSIG;
-  rec.SAMPFREQIDX = vesko_code_of_rate(st.S_R);
+  rec.SAMPFREQIDX = vesko_code_of_rate(rate);
   if (rec.SAMPFREQIDX == VESKO_RATE_IN_MARKER)
-    rec.SCAN_MARKER = static_cast<float>(std::nearbyint(st.S_R * 1e5) / 1e5);
+    rec.SCAN_MARKER = static_cast<float>(std::nearbyint(rate * 1e5) / 1e5);
   // The first sample written is TRACE[1], which lies STARTSWEEP ms after the shot.
-  const double delay = std::nearbyint(double(STARTSWEEP) * st.S_R);
+  const double delay = std::nearbyint(double(STARTSWEEP) * rate);
   rec.TRIGDELAY = delay <= 0.0 || !std::isfinite(delay) ? 0u
                   : delay >= 4294967295.0            ? 4294967295u
                                                       : static_cast<std::uint32_t>(delay);
@@ -290,8 +294,9 @@ void WRITE_VESKO20(TraceState& st, int SH, int STARTSWEEP, int /*ENDSWEEP*/, con
     if (t[i] > fr) t[i] = fr;
     else if (t[i] < -fr) t[i] = -fr;
   }
+  // The live samples; the rest of the record is zero, never left-over data.
   for (int i = 1; i <= VESKO20_SAMPLES; ++i) {
-    const double v = std::trunc(t[i]);
+    const double v = i <= live ? std::trunc(t[i]) : 0.0;
     rec.SWEEP[i] = !(v == v) ? 0 : v > 32767.0 ? 32767 : v < -32768.0 ? -32768 : static_cast<std::int16_t>(v);
   }
   std::array<unsigned char, VESKO20_RECORD_BYTES> buf;

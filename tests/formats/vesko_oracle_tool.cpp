@@ -24,6 +24,7 @@ int main(int argc, char** argv) {
     const int ss = std::atoi(argv[3]);
     std::printf("%.6f %.6f %d\n", st->S_R, st->RITARDO, st->SHOTNUM);
     CREATE_VESKO20_OUTPUT(*st, argv[2]);
+    st->NCAMP = VESKO20_SAMPLES;  // a window as long as the record: every sample is written
     const int s0 = static_cast<int>(vesko_first_scan(*st, false));
     for (int k = 0; k + 1 < st->SHOTNUM; ++k) {
       READ_VESKO20(*st, ss, ss + 100, st->TRACE);

@@ -284,6 +284,7 @@ TEST(VeskoWrite, RecordFieldsAndSamples) {
 
   struct Shot { int sh; int startsweep; double sr; };
   const Shot shots[] = {{101, 50, 8.0}, {102, 100, 8.0}, {103, 50, 10.0}};
+  st->NCAMP = 32766;
   for (const auto& s : shots) {
     st->S_R = s.sr;
     st->TRACE.SWEEP.fill(0.0);
@@ -335,6 +336,7 @@ TEST(VeskoWrite, SamplesSaturateAtSixteenBits) {
   auto st = fresh();  // FULLRANGE 32768, as for a SEG-Y input
   st->S_R = 8.0;
   CREATE_VESKO20_OUTPUT(*st, dir + "/o.D02");
+  st->NCAMP = 6;
   const double in[] = {32768, 40000, -32768, -40000, 32767.9, std::nan("")};
   const std::int16_t want[] = {32767, 32767, -32768, -32768, 32767, 0};
   for (int i = 0; i < 6; ++i) st->TRACE.SWEEP[i + 1] = in[i];
@@ -355,6 +357,7 @@ TEST(VeskoWrite, WrittenFileReadsBackWithTheSameSamplesAndTimes) {
     OPEN_VESKO20(*in);
     const std::string out = dir + "/copy.D02";
     CREATE_VESKO20_OUTPUT(*in, out);
+    in->NCAMP = VESKO20_SAMPLES;  // as the run sets it for a window of the whole record
     std::vector<std::vector<double>> written;
     for (int k = 0; k < 3; ++k) {
       READ_VESKO20(*in, startsweep, 0, in->TRACE);
@@ -383,6 +386,25 @@ TEST(VeskoWrite, WrittenFileReadsBackWithTheSameSamplesAndTimes) {
     READ_VESKO20(*back, startsweep + 10, 0, back->TRACE);
     EXPECT_EQ(back->TRACE.SWEEP[1], in->TRACE.SWEEP[1]);
   }
+}
+
+TEST(VeskoWrite, AfterResamplingTheDecimatedSamplesAndRateAreWritten) {
+  const auto dir = vf::temp_dir();
+  auto st = fresh();
+  st->S_R = 8.0;
+  st->RESAMFACTOR = 2;
+  st->NCAMP = 1000;  // 500 live samples after the decimation
+  CREATE_VESKO20_OUTPUT(*st, dir + "/r.D02");
+  for (int i = 1; i <= 1000; ++i) st->TRACE.SWEEP[i] = i;  // the tail beyond 500 is left-over data
+  WRITE_VESKO20(*st, 7, 25, 0, st->TRACE);
+  st->OUTFILE.reset();
+  const auto b = vf::read_all(dir + "/r.D02");
+  ASSERT_EQ(b.size(), 33056u);
+  EXPECT_EQ(vf::rd16(b.data() + 26), 4u);   // 4 kHz
+  EXPECT_EQ(vf::rd32(b.data() + 12), 100u); // 25 ms at 4 samples per ms
+  EXPECT_EQ(std::int16_t(vf::rd16(b.data() + 288 + 2 * 499)), 500);
+  EXPECT_EQ(std::int16_t(vf::rd16(b.data() + 288 + 2 * 500)), 0);
+  EXPECT_EQ(std::int16_t(vf::rd16(b.data() + 288 + 2 * 999)), 0);
 }
 
 TEST(VeskoWrite, OutputThatIsTheInputIsRefused) {
