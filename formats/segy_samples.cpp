@@ -143,15 +143,62 @@ inline void decode_with(int code, const std::uint8_t* bytes, std::size_t n, bool
 }
 }  // namespace
 
-void decode_samples(int code, const std::uint8_t* bytes, std::size_t n, bool little, double* out) {
+// The block conversions are built for the baseline and for AVX2 (chosen at run time); both give
+// the same values, the conversions being exact.
+#if defined(__GNUC__) && defined(__x86_64__) && !defined(__clang__)
+#define SEGY_CLONES __attribute__((target_clones("avx2", "default")))
+#else
+#define SEGY_CLONES
+#endif
+
+// IBM words in two passes: every word by the exact product F * 16^(E - 70) (no branch, so the
+// loop vectorises), then the rare words whose exponent lies outside 34..96 (single-precision
+// denormals, zeros of tiny exponents, overflows) again by the word conversion.
+inline void decode_ibm_block(const std::uint8_t* __restrict bytes, std::size_t n, bool little,
+                             double* __restrict out, double* __restrict cond, std::size_t n_cond, double mul,
+                             double add) {
+  unsigned rare = 0;
+  const bool identity = mul == 1.0 && add == 0.0;
+  for (std::size_t i = 0; i < n; ++i) {
+    const std::uint32_t w = load_u32(bytes + 4 * i, little);
+    const std::uint32_t e = (w >> 24) & 0x7F;
+    rare |= unsigned(e - 34u > 62u);
+    const double scale = std::bit_cast<double>(std::uint64_t(4 * e + 743) << 52);
+    const double d = double(std::int32_t(w & 0x00FFFFFFu)) * scale;
+    out[i] = std::bit_cast<double>(std::bit_cast<std::uint64_t>(d) | (std::uint64_t(w & 0x80000000u) << 32));
+  }
+  if (rare) {
+    for (std::size_t i = 0; i < n; ++i) {
+      const std::uint32_t w = load_u32(bytes + 4 * i, little);
+      if (((w >> 24) & 0x7F) - 34u > 62u) out[i] = ibm_to_double(w);
+    }
+  }
+  const std::size_t m = std::min(n, n_cond);
+  if (identity)
+    std::memcpy(cond, out, m * sizeof(double));
+  else
+    for (std::size_t i = 0; i < m; ++i) cond[i] = mul * (add + out[i]);
+}
+
+SEGY_CLONES void decode_samples(int code, const std::uint8_t* bytes, std::size_t n, bool little, double* out) {
+  if (code == 1) {
+    decode_ibm_block(bytes, n, little, out, nullptr, 0, 1.0, 0.0);
+    return;
+  }
   decode_with(code, bytes, n, little, [out](std::size_t i, double v) { out[i] = v; });
 }
 
-void decode_samples_conditioned(int code, const std::uint8_t* bytes, std::size_t n, bool little, double* out,
+SEGY_CLONES void decode_samples_conditioned(int code, const std::uint8_t* bytes, std::size_t n, bool little, double* out,
                                 double* conditioned, std::size_t n_conditioned, double mul, double add) {
+  if (code == 1) {
+    decode_ibm_block(bytes, n, little, out, conditioned, n_conditioned, mul, add);
+    return;
+  }
   const std::size_t m = std::min(n, n_conditioned);
   if (mul == 1.0 && add == 0.0) {
-    decode_with(code, bytes, m, little, [=](std::size_t i, double v) { out[i] = v; conditioned[i] = v; });
+    double* __restrict o = out;
+    double* __restrict c = conditioned;
+    decode_with(code, bytes, m, little, [=](std::size_t i, double v) { o[i] = v; c[i] = v; });
   } else {
     decode_with(code, bytes, m, little, [=](std::size_t i, double v) {
       out[i] = v;
