@@ -102,6 +102,8 @@ void INIT_DISPLAY(ProfileState& p, int NVP, int SHOTNUM, int Rep) {
                          std::to_string(bytes / (1024 * 1024)) + " MB) is too large to allocate.");
   };
   if (width > MAXSHOT * 10LL || bytes > MAX_PROFILE_BYTES) throw too_large();
+  // The previous profile goes first, so that two never coexist.
+  p.BITMAP = QImage();
   QImage img;
   try {
     img = QImage(int(w), int(h), QImage::Format_RGB32);
@@ -118,6 +120,18 @@ void INIT_DISPLAY(ProfileState& p, int NVP, int SHOTNUM, int Rep) {
 ProfileDrawer::ProfileDrawer(ProfileState& p, int palette, int gain, int fullrange)
     : p_(p), palette_(palette), gain_(gain), fullrange_(fullrange) {
   row_index_.assign(std::size_t(std::max(0, p.PROF_HEIGHT + 1)), 0);
+  const int last_row = std::min(p.PROF_HEIGHT + 50, p.BITMAP.height() - 1);
+  rows_ = std::max(0, last_row - 50 + 1);
+  staging_.assign(std::size_t(rows_) * BLOCK, 0);
+  gain_factor_ = 10.0 / double(std::max(gain, 1));
+  hi_ = fullrange / 2;
+  lo_ = (-fullrange) / 2;
+  constexpr long long MAX_TABLE = 1 << 20;
+  if (palette_.valid() && hi_ > 0 && (long long)hi_ - lo_ + 1 <= MAX_TABLE) {
+    colour_of_amplitude_.resize(std::size_t(hi_ - lo_ + 1));
+    for (int v = lo_; v <= hi_; ++v)
+      colour_of_amplitude_[std::size_t(v - lo_)] = palette_[colour_level(double(v), 10, fullrange)];
+  }
 }
 
 void ProfileDrawer::map_rows(int samples) {
@@ -130,18 +144,64 @@ void ProfileDrawer::map_rows(int samples) {
   }
 }
 
-void ProfileDrawer::DRAW_PROFILE(const DATAREA& SWEEP, int XP, int SAMPLES) {
+void ProfileDrawer::flush() {
+  if (block_ < 0 || drawn_ == 0) {
+    block_ = -1;
+    return;
+  }
   QImage& img = p_.BITMAP;
-  if (!palette_.valid() || XP < 0 || XP >= img.width() || p_.PROF_HEIGHT < 0) return;
-  if (SAMPLES != mapped_samples_) map_rows(SAMPLES);
-  const int last_row = std::min(p_.PROF_HEIGHT + 50, img.height() - 1);
-  // One write bracket per column: the scan lines are reached from the first one.
   uchar* const first = img.scanLine(0);
   const qsizetype bpl = img.bytesPerLine();
-  for (int y = 50; y <= last_row; ++y) {
-    const int i = row_index_[std::size_t(y - 50)];
-    const int c = i < 1 ? 0 : colour_level(SWEEP.SWEEP[std::size_t(i)], gain_, fullrange_);
-    reinterpret_cast<QRgb*>(first + bpl * y)[XP] = palette_[c];
+  const int x0 = block_ * BLOCK;
+  const bool whole = drawn_ == 0xffffu && x0 + BLOCK <= img.width();
+  for (int r = 0; r < rows_; ++r) {
+    QRgb* const dst = reinterpret_cast<QRgb*>(first + bpl * (50 + r)) + x0;
+    const QRgb* const src = staging_.data() + r;  // column k of the block at src[k * rows_]
+    if (whole) {
+      for (int k = 0; k < BLOCK; ++k) dst[k] = src[std::size_t(k) * std::size_t(rows_)];
+    } else {
+      for (int k = 0; k < BLOCK; ++k)
+        if (drawn_ & (1u << k)) dst[k] = src[std::size_t(k) * std::size_t(rows_)];
+    }
+  }
+  block_ = -1;
+  drawn_ = 0;
+}
+
+void ProfileDrawer::DRAW_PROFILE(const DATAREA& SWEEP, int XP, int SAMPLES) {
+  const QImage& img = p_.BITMAP;
+  if (!palette_.valid() || XP < 0 || XP >= img.width() || rows_ == 0) return;
+  if (SAMPLES != mapped_samples_) map_rows(SAMPLES);
+  if (XP / BLOCK != block_) {
+    flush();
+    block_ = XP / BLOCK;
+  }
+  const int k = XP % BLOCK;
+  drawn_ |= 1u << k;
+  QRgb* const out = staging_.data() + std::size_t(k) * std::size_t(rows_);
+  if (colour_of_amplitude_.empty()) {
+    for (int r = 0; r < rows_; ++r) {
+      const int i = row_index_[std::size_t(r)];
+      const int c = i < 1 ? 0 : colour_level(SWEEP.SWEEP[std::size_t(i)], gain_, fullrange_);
+      out[r] = palette_[c];
+    }
+    return;
+  }
+  // Clipping to the whole amplitudes lo..h first and truncating after gives the same amplitude
+  // as truncating first, since both limits are whole; NaN reads as 0.
+  const QRgb* const colour = colour_of_amplitude_.data() - lo_;
+  const double lo = lo_, hi = hi_, g = gain_factor_;
+  const int* const index = row_index_.data();
+  const double* const sweep = SWEEP.SWEEP.data();
+  // The sample index grows with the row: the rows that show index 0 come first.
+  int r = 0;
+  while (r < rows_ && index[r] < 1) out[r++] = colour[0];
+  for (; r < rows_; ++r) {
+    double x = g * sweep[index[r]];
+    x = x == x ? x : 0.0;
+    x = x < lo ? lo : x;
+    x = x > hi ? hi : x;
+    out[r] = colour[int(x)];
   }
 }
 

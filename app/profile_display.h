@@ -64,9 +64,10 @@ struct ProfileState {
 // The largest profile bitmap INIT_DISPLAY creates, in bytes.
 constexpr long long MAX_PROFILE_BYTES = 3LL * 1024 * 1024 * 1024;
 
-// Sizes and creates the white BITMAP for a run of `shotnum` shots. Throws TarvolinError naming
-// the size when the bitmap would exceed MAX_PROFILE_BYTES or cannot be allocated; the state
-// is unchanged then. An empty range (shotnum <= 0) gives a bitmap of the margins only.
+// Sizes and creates the white BITMAP for a run of `shotnum` shots, freeing the previous one
+// first. Throws TarvolinError naming the size when the bitmap would exceed MAX_PROFILE_BYTES
+// (the state is unchanged then) or cannot be allocated (BITMAP is empty then). An empty range
+// (shotnum <= 0) gives a bitmap of the margins only.
 void INIT_DISPLAY(ProfileState& p, int NVP, int SHOTNUM, int Rep);
 
 // Draws the trace columns of a run: holds the palette table and the row-to-sample map, so that
@@ -74,6 +75,13 @@ void INIT_DISPLAY(ProfileState& p, int NVP, int SHOTNUM, int Rep);
 class ProfileDrawer {
  public:
   ProfileDrawer(ProfileState& p, int palette, int gain, int fullrange);
+  ~ProfileDrawer() { flush(); }
+  ProfileDrawer(const ProfileDrawer&) = delete;
+  ProfileDrawer& operator=(const ProfileDrawer&) = delete;
+  // Columns are gathered in blocks of BLOCK adjacent columns and written to BITMAP row by row
+  // when the next column lies in another block, at flush() and when the drawer ends.
+  static constexpr int BLOCK = 16;
+  void flush();
   // DRAW_PROFILE: column XP of BITMAP from SWEEP[1..SAMPLES]. Row y (50..PROF_HEIGHT + 50)
   // shows sample SAMPLES * (y - 50) / PROF_HEIGHT rounded half to even, clamped to the trace;
   // index 0 and below show level 0. A column outside the bitmap draws nothing.
@@ -87,6 +95,15 @@ class ProfileDrawer {
   int fullrange_;
   int mapped_samples_ = -1;
   std::vector<int> row_index_;  // sample index of each row, one entry per row 50..PROF_HEIGHT + 50
+  // The colour of every clipped amplitude lo..h, built once per run when the range is small
+  // enough; the same values as colour_level followed by the palette.
+  double gain_factor_ = 1.0;
+  int lo_ = 0, hi_ = 0;
+  std::vector<QRgb> colour_of_amplitude_;
+  int rows_ = 0;                // rows 50 .. 50 + rows_ - 1 are drawn
+  std::vector<QRgb> staging_;   // the block's colours, column by column (rows_ each)
+  int block_ = -1;              // the current block (column / BLOCK), -1 when none
+  std::uint32_t drawn_ = 0;     // columns of the block drawn so far, one bit each
 };
 
 // One call of DRAW_PROFILE with a drawer made for it (tests and single columns).
