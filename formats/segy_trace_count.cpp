@@ -1,6 +1,7 @@
 // Trace counting by header hops: positioned reads of the two bytes of each sample count.
 #include "formats/segy_trace_count.h"
 
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -8,6 +9,7 @@
 #include <cerrno>
 #include <climits>
 #include <cstdint>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -26,6 +28,8 @@ constexpr long long kParallelTraces = 8192;  // below this a single pass is fast
 class HeaderReader {
  public:
   HeaderReader(int fd, bool little) : fd_(fd), little_(little) {}
+  int fd() const { return fd_; }
+  bool little() const { return little_; }
 
   // -1 when the bytes cannot be read.
   int samples_at(long long off) const {
@@ -49,12 +53,23 @@ class HeaderReader {
 // First index k in [1, n) whose header (at reel + k * stride) does not hold NS, or N.
 long long first_different(const HeaderReader& r, long long stride, long long n, int ns) {
   const unsigned hw = std::thread::hardware_concurrency();
-  const long long workers = std::clamp<long long>(hw == 0 ? 1 : hw, 1, 4);
+  const long long workers = std::clamp<long long>(hw == 0 ? 1 : hw, 1, 8);
   std::atomic<long long> first{n};
-  auto scan = [&](long long from, long long to) {
+  auto scan = [&](long long from, long long to, bool own_descriptor) {
+    // A helper thread reads through a descriptor of its own: threads sharing one open file
+    // contend on it in every read.
+    int fd = -1;
+    if (own_descriptor) fd = ::open(("/proc/self/fd/" + std::to_string(r.fd())).c_str(), O_RDONLY | O_CLOEXEC);
+    const HeaderReader mine(fd >= 0 ? fd : r.fd(), r.little());
+    struct Closer {
+      int fd;
+      ~Closer() {
+        if (fd >= 0) ::close(fd);
+      }
+    } closer{fd};
     for (long long k = from; k < to; ++k) {
       if ((k & 1023) == 0 && k >= first.load(std::memory_order_relaxed)) return;
-      if (r.samples_at(kReelSize + k * stride) != ns) {
+      if (mine.samples_at(kReelSize + k * stride) != ns) {
         long long cur = first.load();
         while (k < cur && !first.compare_exchange_weak(cur, k)) {
         }
@@ -66,9 +81,9 @@ long long first_different(const HeaderReader& r, long long stride, long long n, 
   const long long chunk = (n - 1 + workers - 1) / workers;
   for (long long w = 1; w < workers; ++w) {
     const long long from = 1 + w * chunk;
-    if (from < n) threads.emplace_back(scan, from, std::min(n, from + chunk));
+    if (from < n) threads.emplace_back(scan, from, std::min(n, from + chunk), true);
   }
-  scan(1, std::min(n, 1 + chunk));
+  scan(1, std::min(n, 1 + chunk), false);
   for (auto& t : threads) t.join();
   return first.load();
 }

@@ -15,7 +15,8 @@ struct TraceChain {
 // each trace is a 240-byte header and its sample count times BYTES_PER_SAMPLE bytes; the chain
 // ends at the first trace that does not fit whole. LITTLE: byte order of the headers. Large
 // files of equal traces are checked in a few threads (a chain of equal traces is verified
-// header by header; where a header differs, the hop goes on one trace at a time).
+// header by header, each thread through a descriptor of its own; where a header differs, the
+// hop goes on one trace at a time).
 TraceChain count_trace_chain(int fd, long long size, long long bytes_per_sample, bool little, long long want);
 
 }  // namespace tarvolin
