@@ -34,9 +34,9 @@ struct RunBench {
     set.display.NVP = 101;
   }
   // A segyio file of `traces` traces of 100 samples at 1 ms, opened for [start, end).
-  void open(int traces, int start, int end, const std::string& pattern = "trace:100") {
+  void open(int traces, int start, int end, const std::string& pattern = "trace:100", int interval_us = 1000) {
     const std::string path = dir.file("line.sgy");
-    ASSERT_TRUE(run_test::write_segy(path, traces, 100, 1000, pattern));
+    ASSERT_TRUE(run_test::write_segy(path, traces, 100, interval_us, pattern));
     run_test::open_segy(*st, path, start, end);
   }
   RunResult run() { return run_shots(rc, set, RunReaders{}, hooks); }
@@ -230,4 +230,36 @@ TEST(RunEnd, SummaryLines) {
     EXPECT_EQ(lines[i].text, texts[i]);
     EXPECT_EQ(lines[i].to_log, i != 2);
   }
+}
+
+TEST(RunLoop, SampleCountOfAWideWindowIsCapped) {
+  RunBench r;
+  r.open(3, 1, 3, "const:20000", 100);  // 10 samples per ms
+  ASSERT_EQ(r.st->S_R, 10.0);
+  r.set.EndSweep = 5000;
+  const RunResult res = r.run();
+  EXPECT_EQ(res.processed, 2);
+  EXPECT_EQ(r.st->NCAMP, 32766);
+  // Row 51 already shows sample 324, past the trace's 100 samples: the column is white; with
+  // the window of the trace alone it is dark.
+  EXPECT_TRUE(white(r.profile.BITMAP, 51, 51));
+  EXPECT_TRUE(white(r.profile.BITMAP, 51, 150));
+  r.set.EndSweep = 10;
+  r.run();
+  EXPECT_EQ(r.st->NCAMP, 100);
+  EXPECT_FALSE(white(r.profile.BITMAP, 51, 51));
+  EXPECT_FALSE(white(r.profile.BITMAP, 51, 150));
+}
+
+TEST(RunEnd, AFailedCloseOfTheReflectivityOutputIsLoggedWhateverTheLevel) {
+  RunBench r;
+  std::FILE* f = std::fopen("/dev/full", "w");
+  if (!f) GTEST_SKIP() << "no /dev/full";
+  std::fputs("1 2 3 4\r\n", f);  // buffered: the close has to write it
+  r.st->RCFILE.reset(f);
+  r.st->RCFILEOPEN = true;
+  r.log.level = 0;
+  finish_run_files(r.rc);
+  EXPECT_TRUE(r.st->RCFILEOPEN);
+  EXPECT_TRUE(r.log.contains("Closing the reflectivity output failed")) << (r.log.lines.empty() ? "" : r.log.lines.back());
 }
