@@ -173,7 +173,8 @@ inline void decode_ibm_block(const std::uint8_t* __restrict bytes, std::size_t n
       if (((w >> 24) & 0x7F) - 34u > 62u) out[i] = ibm_to_double(w);
     }
   }
-  const std::size_t m = std::min(n, n_cond);
+  const std::size_t m = cond ? std::min(n, n_cond) : 0;
+  if (m == 0) return;
   if (identity)
     std::memcpy(cond, out, m * sizeof(double));
   else
