@@ -7,6 +7,7 @@
 
 #include "formats/errors.h"
 
+
 namespace tarvolin {
 
 const std::array<std::string_view, PALETTE_COUNT> PALETTE_NAMES = {
@@ -122,7 +123,10 @@ ProfileDrawer::ProfileDrawer(ProfileState& p, int palette, int gain, int fullran
   row_index_.assign(std::size_t(std::max(0, p.PROF_HEIGHT + 1)), 0);
   const int last_row = std::min(p.PROF_HEIGHT + 50, p.BITMAP.height() - 1);
   rows_ = std::max(0, last_row - 50 + 1);
-  staging_.assign(std::size_t(rows_) * BLOCK, 0);
+  // Columns of the block lie `stride_` colours apart: not a power of two, so that gathering a
+  // row of the block does not hit one cache set over and over.
+  stride_ = rows_ + 24;
+  staging_.assign(std::size_t(stride_) * BLOCK, 0);
   gain_factor_ = 10.0 / double(std::max(gain, 1));
   hi_ = fullrange / 2;
   lo_ = (-fullrange) / 2;
@@ -154,14 +158,17 @@ void ProfileDrawer::flush() {
   const qsizetype bpl = img.bytesPerLine();
   const int x0 = block_ * BLOCK;
   const bool whole = drawn_ == 0xffffu && x0 + BLOCK <= img.width();
-  for (int r = 0; r < rows_; ++r) {
+  const int rows = rows_;
+  const std::size_t stride = std::size_t(stride_);
+  const std::uint32_t drawn = drawn_;
+  for (int r = 0; r < rows; ++r) {
     QRgb* const dst = reinterpret_cast<QRgb*>(first + bpl * (50 + r)) + x0;
-    const QRgb* const src = staging_.data() + r;  // column k of the block at src[k * rows_]
+    const QRgb* const src = staging_.data() + r;  // column k of the block at src[k * stride]
     if (whole) {
-      for (int k = 0; k < BLOCK; ++k) dst[k] = src[std::size_t(k) * std::size_t(rows_)];
+      for (int k = 0; k < BLOCK; ++k) dst[k] = src[std::size_t(k) * stride];
     } else {
       for (int k = 0; k < BLOCK; ++k)
-        if (drawn_ & (1u << k)) dst[k] = src[std::size_t(k) * std::size_t(rows_)];
+        if (drawn & (1u << k)) dst[k] = src[std::size_t(k) * stride];
     }
   }
   block_ = -1;
@@ -178,9 +185,10 @@ void ProfileDrawer::DRAW_PROFILE(const DATAREA& SWEEP, int XP, int SAMPLES) {
   }
   const int k = XP % BLOCK;
   drawn_ |= 1u << k;
-  QRgb* const out = staging_.data() + std::size_t(k) * std::size_t(rows_);
+  QRgb* const out = staging_.data() + std::size_t(k) * std::size_t(stride_);
+  const int rows = rows_;
   if (colour_of_amplitude_.empty()) {
-    for (int r = 0; r < rows_; ++r) {
+    for (int r = 0; r < rows; ++r) {
       const int i = row_index_[std::size_t(r)];
       const int c = i < 1 ? 0 : colour_level(SWEEP.SWEEP[std::size_t(i)], gain_, fullrange_);
       out[r] = palette_[c];
@@ -195,8 +203,8 @@ void ProfileDrawer::DRAW_PROFILE(const DATAREA& SWEEP, int XP, int SAMPLES) {
   const double* const sweep = SWEEP.SWEEP.data();
   // The sample index grows with the row: the rows that show index 0 come first.
   int r = 0;
-  while (r < rows_ && index[r] < 1) out[r++] = colour[0];
-  for (; r < rows_; ++r) {
+  while (r < rows && index[r] < 1) out[r++] = colour[0];
+  for (; r < rows; ++r) {
     double x = g * sweep[index[r]];
     x = x == x ? x : 0.0;
     x = x < lo ? lo : x;

@@ -101,7 +101,8 @@ class ProfileDrawer {
   int lo_ = 0, hi_ = 0;
   std::vector<QRgb> colour_of_amplitude_;
   int rows_ = 0;                // rows 50 .. 50 + rows_ - 1 are drawn
-  std::vector<QRgb> staging_;   // the block's colours, column by column (rows_ each)
+  int stride_ = 0;              // colours from one staged column to the next
+  std::vector<QRgb> staging_;   // the block's colours, column by column
   int block_ = -1;              // the current block (column / BLOCK), -1 when none
   std::uint32_t drawn_ = 0;     // columns of the block drawn so far, one bit each
 };
