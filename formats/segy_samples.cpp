@@ -94,37 +94,11 @@ std::int8_t saturate_int8(double v) {
 }
 
 namespace {
-// 16^(E - 70) for every IBM exponent E: the value of a word is its 24-bit fraction times this.
-struct IbmScale {
-  double v[128];
-  constexpr IbmScale() : v() {
-    for (int e = 0; e < 128; ++e) {
-      const int p = 4 * e - 280;
-      v[e] = std::bit_cast<double>(std::uint64_t(p + 1023) << 52);
-    }
-  }
-};
-constexpr IbmScale kIbmScale;
-
-// For exponents 34..96 the value is a normal single with at most 24 significant bits, so the
-// product below is exact and equals the single-precision conversion; others take the slow path.
-inline double ibm_fast(std::uint32_t w) {
-  const std::uint32_t e = (w >> 24) & 0x7F;
-  if (e < 34 || e > 96) return ibm_to_double(w);
-  const double d = double(w & 0x00FFFFFFu) * kIbmScale.v[e];
-  // The sign bit moved into the double without a branch (samples change sign at random).
-  return std::bit_cast<double>(std::bit_cast<std::uint64_t>(d) | (std::uint64_t(w & 0x80000000u) << 32));
-}
-}  // namespace
-
-namespace {
-// Decodes N samples of format CODE and hands each (index, value) to SINK.
+// Decodes N samples of format CODE (not 1, see decode_ibm_block) and hands each (index, value)
+// to SINK.
 template <class Sink>
 inline void decode_with(int code, const std::uint8_t* bytes, std::size_t n, bool little, Sink sink) {
   switch (code) {
-    case 1:
-      for (std::size_t i = 0; i < n; ++i) sink(i, ibm_fast(load_u32(bytes + 4 * i, little)));
-      break;
     case 2:
       for (std::size_t i = 0; i < n; ++i) sink(i, double(std::int32_t(load_u32(bytes + 4 * i, little))));
       break;
