@@ -347,3 +347,27 @@ TEST(RunWindow, DemoLineShowsItsSeaBottom) {
   const char* dir = std::getenv("TARVOLIN_BUILD_DIR");
   x.w->Display.save(QString(dir ? dir : ".") + "/run_demo_profile.png");
 }
+
+TEST(RunWindow, RowMapAndGainOnTheDisplayedImage) {
+  Window x;
+  // 1000 samples at 1 ms, a spike at sample 501; a window of 0..1000 ms over 499 rows.
+  const std::string path = x.file("spike.sgy");
+  ASSERT_TRUE(run_test::write_segy(path, 3, 1000, 1000, "spike:501:30000"));
+  x.w->EndSweep->setValue(1000);
+  x.controls()->NVP->setValue(500);
+  x.open(path);
+  x.go();
+  ASSERT_EQ(x.p->ctx.profile.PROF_HEIGHT, 499);
+  ASSERT_EQ(x.st->NCAMP, 1000);
+  for (int y = 51; y < 549; ++y) EXPECT_EQ(dark(x.w->Display, 51, y), y == 300) << y;
+  EXPECT_EQ(colour_at(x.w->Display, 51, 300), RGB(0, 0, 0));
+
+  // Gain position 1 multiplies by 10 before clipping: 1639 turns black; at 10 it is light grey.
+  Window g;
+  g.open(g.segy(3, "const:1639"));
+  g.go();
+  EXPECT_EQ(colour_at(g.w->Display, 51, 100), RGB(229, 229, 229));
+  g.controls()->Gain->setValue(1);
+  g.go();
+  EXPECT_EQ(colour_at(g.w->Display, 51, 100), RGB(0, 0, 0));
+}
