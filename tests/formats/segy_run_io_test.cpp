@@ -357,3 +357,29 @@ TEST(SegyWrite, RunWithoutOutputRowLeavesNoObject) {
   EXPECT_FALSE(st->OUT_SEGY);
   EXPECT_TRUE(st.log.lines.empty());
 }
+
+// Lost output is never silent: a device that takes no data gives one message for the first
+// failed trace, the number of lost traces and the failed close when the run ends.
+TEST(SegyWrite, FailedWritesAreReported) {
+  if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
+  const struct { int traces; bool trace_error; } cases[] = {{1, false}, {40, true}};
+  for (const auto& c : cases) {
+    State st;
+    st->S_R = 1;
+    st->NCAMP = 8000;  // 32 KB per trace: 40 traces overflow the stream's buffer
+    PROCESSING_STARTING(*st);
+    for (int sh = 1; sh <= c.traces; ++sh) WRITE_SEGY(*st, "/dev/full", 5, 0, sh, 0, 0, st->TRACE);
+    PROCESSING_ENDING(*st);
+    EXPECT_TRUE(st.log.contains("WSEG: Cannot write the output file \"/dev/full\" completely.")) << c.traces;
+    int trace_errors = 0;
+    for (const auto& l : st.log.lines)
+      if (l.rfind("WSEG: Cannot write trace data to file (SHORTWRITE)", 0) == 0 ||
+          l.rfind("WSEG: Cannot write header (SHORTWRITE)", 0) == 0)
+        ++trace_errors;
+    EXPECT_EQ(trace_errors, c.trace_error ? 1 : 0) << c.traces;
+    bool counted = false;
+    for (const auto& l : st.log.lines)
+      if (l.find("trace(s) could not be written to \"/dev/full\".") != std::string::npos) counted = true;
+    EXPECT_EQ(counted, c.trace_error) << c.traces;
+  }
+}
