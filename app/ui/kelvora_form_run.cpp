@@ -190,7 +190,13 @@ void TKelvoraForm::PlayButtClick() {
   RunHooks hooks;
   hooks.pump_events = [] { QCoreApplication::processEvents(); };
   hooks.progress = [this](int v) { ProgressBar1->setValue(v); };
-  hooks.status = [this](const std::string& s) { Edit2->setText(QString::fromStdString(s)); };
+  // The delay text changes rarely: the edit is set only when it does.
+  std::string last_status;
+  hooks.status = [this, &last_status](const std::string& s) {
+    if (s == last_status) return;
+    last_status = s;
+    Edit2->setText(QString::fromStdString(s));
+  };
   const RunResult res = run_shots(rc, set, readers, hooks);
 
   // End of the run, also after STOP or an error.
