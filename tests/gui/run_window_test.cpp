@@ -297,6 +297,8 @@ TEST(RunWindow, FontCommandsAndDisplayControlsButton) {
 }
 
 TEST(RunWindow, ScreenshotAfterARunOverAFixture) {
+  // Also run on a real X server (a ctest of its own), which saves under other names.
+  const bool xcb = QGuiApplication::platformName() == "xcb";
   const std::string fixture = std::string(TARVOLIN_FIXTURES) + "/segy/Format5msb.sgy";
   if (!QFile::exists(QString::fromStdString(fixture))) GTEST_SKIP() << "no fixture " << fixture;
   Window x;
@@ -317,9 +319,9 @@ TEST(RunWindow, ScreenshotAfterARunOverAFixture) {
   EXPECT_TRUE(dark(x.w->Display, 50, 100));
   QApplication::processEvents();
   const QString out = QString::fromStdString(std::string(std::getenv("TARVOLIN_BUILD_DIR") ? std::getenv("TARVOLIN_BUILD_DIR") : ".")) +
-                      "/run_window_screenshot.png";
+                      (xcb ? "/run_window_xvfb.png" : "/run_window_screenshot.png");
   EXPECT_TRUE(x.w->grab().save(out));
-  EXPECT_TRUE(x.w->Display.save(QFileInfo(out).path() + "/run_profile.png"));
+  EXPECT_TRUE(x.w->Display.save(QFileInfo(out).path() + (xcb ? "/run_profile_xvfb.png" : "/run_profile.png")));
 }
 
 TEST(RunWindow, DemoLineShowsItsSeaBottom) {
