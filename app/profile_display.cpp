@@ -1,12 +1,20 @@
 // The palettes, the profile bitmap and the drawing of trace columns.
 #include "app/profile_display.h"
 
+#include <sys/mman.h>
+
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <new>
 #include <string>
 
-#include "formats/errors.h"
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
+#include "formats/errors.h"
 
 namespace tarvolin {
 
@@ -92,6 +100,63 @@ int colour_level(double sample, int gain, int fullrange) {
   return std::clamp(int(std::nearbyint(v / h * 255.0)), -255, 255);
 }
 
+namespace {
+
+constexpr std::size_t HUGE_PAGE = std::size_t(2) << 20;
+// Bitmaps from this size on ask for huge pages: far fewer page faults while filling, and the
+// column writes of a run, one row after the other, stop missing the address cache.
+constexpr std::size_t HUGE_PAGE_FROM = 4 * HUGE_PAGE;
+
+struct PixelMapping {
+  void* base;
+  std::size_t length;
+};
+
+void unmap_pixels(void* info) {
+  auto* m = static_cast<PixelMapping*>(info);
+  ::munmap(m->base, m->length);
+  delete m;
+}
+
+// A white RGB32 image whose rows start on 64-byte boundaries (so that a block of 16 pixels of a
+// row is one cache line), in its own mapping. A null image when the memory cannot be had.
+QImage white_profile_image(int w, int h) {
+  const qsizetype bpl = (qsizetype(w) * 4 + 63) / 64 * 64;
+  const std::size_t bytes = std::size_t(bpl) * std::size_t(h);
+  const bool huge = bytes >= HUGE_PAGE_FROM;
+  const std::size_t align = huge ? HUGE_PAGE : std::size_t(4096);
+  const std::size_t length = (bytes + align - 1) / align * align;
+  const std::size_t extra = huge ? HUGE_PAGE : 0;  // room to start on a huge-page boundary
+  void* raw = ::mmap(nullptr, length + extra, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  if (raw == MAP_FAILED) return QImage();
+  const std::uintptr_t at = reinterpret_cast<std::uintptr_t>(raw);
+  const std::uintptr_t start = (at + align - 1) / align * align;
+  if (extra != 0) {
+    const std::size_t head = start - at;
+    if (head != 0) ::munmap(raw, head);
+    if (extra - head != 0) ::munmap(reinterpret_cast<void*>(start + length), extra - head);
+  }
+  void* const base = reinterpret_cast<void*>(start);
+  if (huge) ::madvise(base, length, MADV_HUGEPAGE);  // a refusal only costs speed
+  PixelMapping* info = new (std::nothrow) PixelMapping{base, length};
+  if (info == nullptr) {
+    ::munmap(base, length);
+    return QImage();
+  }
+  // RGB32 white is all bits set; one pass, so each page is faulted in and written once.
+  std::memset(base, 0xff, bytes);
+  try {
+    QImage img(static_cast<uchar*>(base), w, h, bpl, QImage::Format_RGB32, unmap_pixels, info);
+    if (img.isNull()) unmap_pixels(info);
+    return img;
+  } catch (const std::bad_alloc&) {
+    unmap_pixels(info);
+    return QImage();
+  }
+}
+
+}  // namespace
+
 void INIT_DISPLAY(ProfileState& p, int NVP, int SHOTNUM, int Rep) {
   const int height = (NVP % 2 != 0) ? NVP : NVP - 1;
   const long long width = (long long)SHOTNUM * Rep;
@@ -105,14 +170,8 @@ void INIT_DISPLAY(ProfileState& p, int NVP, int SHOTNUM, int Rep) {
   if (width > MAXSHOT * 10LL || bytes > MAX_PROFILE_BYTES) throw too_large();
   // The previous profile goes first, so that two never coexist.
   p.BITMAP = QImage();
-  QImage img;
-  try {
-    img = QImage(int(w), int(h), QImage::Format_RGB32);
-  } catch (const std::bad_alloc&) {
-    throw too_large();
-  }
+  QImage img = white_profile_image(int(w), int(h));
   if (img.isNull()) throw too_large();
-  img.fill(Qt::white);
   p.PROF_HEIGHT = height;
   p.PROF_WIDTH = int(width);
   p.BITMAP = std::move(img);
@@ -123,9 +182,11 @@ ProfileDrawer::ProfileDrawer(ProfileState& p, int palette, int gain, int fullran
   row_index_.assign(std::size_t(std::max(0, p.PROF_HEIGHT + 1)), 0);
   const int last_row = std::min(p.PROF_HEIGHT + 50, p.BITMAP.height() - 1);
   rows_ = std::max(0, last_row - 50 + 1);
-  // Columns of the block lie `stride_` colours apart: not a power of two, so that gathering a
-  // row of the block does not hit one cache set over and over.
-  stride_ = rows_ + 24;
+  // Columns of the block lie `stride_` colours apart: an odd multiple of 16 colours (64 bytes),
+  // so that the BLOCK colours of one row fall into BLOCK different cache sets when a flush
+  // gathers them (a stride of 4096 bytes would put them all into one set).
+  const int lines = (rows_ + 15) / 16;
+  stride_ = (lines % 2 == 0 ? lines + 1 : lines) * 16;
   staging_.assign(std::size_t(stride_) * BLOCK, 0);
   gain_factor_ = 10.0 / double(std::max(gain, 1));
   hi_ = fullrange / 2;
@@ -161,9 +222,32 @@ void ProfileDrawer::flush() {
   const int rows = rows_;
   const std::size_t stride = std::size_t(stride_);
   const std::uint32_t drawn = drawn_;
+  const QRgb* const staged = staging_.data();
+#if defined(__SSE2__)
+  // A whole block of a bitmap with 64-byte aligned rows: each row of the block is one cache
+  // line, written around the cache, since the run writes far more than the cache holds and
+  // never reads it back.
+  const bool streamed = whole && BLOCK == 16 && (reinterpret_cast<std::uintptr_t>(first) + 4u * unsigned(x0)) % 64 == 0 &&
+                        bpl % 64 == 0;
+  if (streamed) {
+    for (int r = 0; r < rows; ++r) {
+      auto* const dst = reinterpret_cast<__m128i*>(first + bpl * (50 + r) + 4 * qsizetype(x0));
+      const QRgb* const src = staged + r;  // column k of the block at src[k * stride]
+      for (int q = 0; q < 4; ++q) {
+        const QRgb* const s = src + std::size_t(4 * q) * stride;
+        const __m128i v = _mm_set_epi32(int(s[3 * stride]), int(s[2 * stride]), int(s[stride]), int(s[0]));
+        _mm_stream_si128(dst + q, v);
+      }
+    }
+    _mm_sfence();
+    block_ = -1;
+    drawn_ = 0;
+    return;
+  }
+#endif
   for (int r = 0; r < rows; ++r) {
     QRgb* const dst = reinterpret_cast<QRgb*>(first + bpl * (50 + r)) + x0;
-    const QRgb* const src = staging_.data() + r;  // column k of the block at src[k * stride]
+    const QRgb* const src = staged + r;  // column k of the block at src[k * stride]
     if (whole) {
       for (int k = 0; k < BLOCK; ++k) dst[k] = src[std::size_t(k) * stride];
     } else {
@@ -204,6 +288,17 @@ void ProfileDrawer::DRAW_PROFILE(const DATAREA& SWEEP, int XP, int SAMPLES) {
   // The sample index grows with the row: the rows that show index 0 come first.
   int r = 0;
   while (r < rows && index[r] < 1) out[r++] = colour[0];
+#if defined(__SSE2__)
+  // Two rows at a time, without branches: the same NaN, clipping and truncation as below.
+  const __m128d vg = _mm_set1_pd(g), vlo = _mm_set1_pd(lo), vhi = _mm_set1_pd(hi);
+  for (; r + 2 <= rows; r += 2) {
+    __m128d x = _mm_mul_pd(vg, _mm_set_pd(sweep[index[r + 1]], sweep[index[r]]));
+    x = _mm_and_pd(x, _mm_cmpord_pd(x, x));  // NaN reads as 0
+    const __m128i v = _mm_cvttpd_epi32(_mm_min_pd(_mm_max_pd(x, vlo), vhi));
+    out[r] = colour[_mm_cvtsi128_si32(v)];
+    out[r + 1] = colour[_mm_cvtsi128_si32(_mm_shuffle_epi32(v, 1))];
+  }
+#endif
   for (; r < rows; ++r) {
     double x = g * sweep[index[r]];
     x = x == x ? x : 0.0;

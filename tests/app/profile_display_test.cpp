@@ -3,6 +3,7 @@
 
 #include <cmath>
 #include <limits>
+#include <vector>
 
 #include "app/profile_display.h"
 #include "app/run_test_util.h"
@@ -211,5 +212,69 @@ TEST(DrawProfile, ColumnColoursAreThoseOfTheLevelFunction) {
               << samples[k];
       }
     }
+  }
+}
+
+TEST(InitDisplay, EveryPixelWhiteAtAnySize) {
+  // Small bitmaps and one large enough for the huge-page mapping; widths whose rows are and are
+  // not a multiple of 64 bytes.
+  struct Case {
+    int nvp, shotnum, rep;
+  };
+  const Case cases[] = {{11, 1, 1}, {101, 3, 1}, {500, 28, 1}, {1001, 2000, 1}, {1000, 700, 3}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.nvp) + " " + std::to_string(c.shotnum));
+    ProfileState p;
+    INIT_DISPLAY(p, 7, 5, 1);  // a previous profile, replaced
+    INIT_DISPLAY(p, c.nvp, c.shotnum, c.rep);
+    ASSERT_EQ(p.BITMAP.width(), c.shotnum * c.rep + 100);
+    ASSERT_EQ(p.BITMAP.format(), QImage::Format_RGB32);
+    QImage white(p.BITMAP.size(), QImage::Format_RGB32);
+    white.fill(Qt::white);
+    EXPECT_EQ(p.BITMAP, white);
+    // A copy drawn on leaves the profile as it was.
+    QImage shown = p.BITMAP;
+    shown.setPixel(0, 0, qRgb(0, 0, 0));
+    EXPECT_TRUE(run_test::white(p.BITMAP, 0, 0));
+  }
+}
+
+TEST(DrawProfile, ColumnsOfOneDrawerEqualColumnsDrawnOneByOne) {
+  // A run's drawer gathers columns in blocks; the result must be that of drawing each column
+  // alone. Bitmaps from INIT_DISPLAY and plain images whose rows are not 64-byte aligned;
+  // whole blocks, a partial last block, columns out of order and drawn twice.
+  struct Case {
+    int nvp, shotnum;
+    bool plain;
+  };
+  const Case cases[] = {{101, 70, false}, {101, 70, true}, {1001, 2000, false}, {64, 33, true}, {2, 20, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.nvp) + " " + std::to_string(c.shotnum) + (c.plain ? " plain" : ""));
+    ProfileState run, single;
+    INIT_DISPLAY(run, c.nvp, c.shotnum, 1);
+    INIT_DISPLAY(single, c.nvp, c.shotnum, 1);
+    if (c.plain) {
+      for (ProfileState* p : {&run, &single}) {
+        QImage img(p->BITMAP.width(), p->BITMAP.height(), QImage::Format_RGB32);
+        img.fill(Qt::white);
+        p->BITMAP = img;
+      }
+    }
+    std::vector<int> columns;
+    for (int x = 51; x <= 50 + c.shotnum; ++x) columns.push_back(x);
+    columns.insert(columns.end(), {60, 51, 50 + c.shotnum, 3, 90});
+    const int samples = 2 * c.nvp;
+    DATAREA tr;
+    {
+      ProfileDrawer d(run, 8, 10, 32768);
+      for (int x : columns) {
+        for (int i = 1; i <= samples; ++i) tr.SWEEP[std::size_t(i)] = 17000.0 * std::sin(0.07 * i + 0.3 * x);
+        if (x % 7 == 0) tr.SWEEP[std::size_t(samples / 2)] = std::nan("");
+        d.DRAW_PROFILE(tr, x, samples);
+        DRAW_PROFILE(single, 8, 10, 32768, tr, x, samples);
+      }
+    }
+    EXPECT_EQ(run.BITMAP, single.BITMAP);
+    EXPECT_FALSE(run_test::white(run.BITMAP, 51, 50 + c.nvp / 2));
   }
 }
