@@ -1,6 +1,7 @@
 """Corvex against cp (and dd bs=1M) on a 1 GB SEG-Y file made under /tmp, all timings from one run:
 -all -o (copy), -all -convert F (IEEE to IBM), -all -convert E (IBM to IEEE), and -add_xy with
-N entries on N traces for N = 10,000 to 80,000 (the time per trace stays flat when it is linear).
+N entries on N traces for N = 10,000 to 80,000 (the time per trace stays flat when it is linear). Each time is the best
+of three runs in this one run of the script.
 
 usage: corvex_vs_cp.py path/to/corvex [size_mb]"""
 import os
@@ -40,10 +41,19 @@ def make_file(path, traces, samples, fmt=5):
             f.write(block.tobytes())
 
 
-def timed(cmd, **kw):
-    t0 = time.perf_counter()
-    subprocess.run(cmd, check=True, stderr=subprocess.DEVNULL, stdout=subprocess.DEVNULL, **kw)
-    return time.perf_counter() - t0
+def timed(cmd, out, reps=3):
+    """Best of `reps` runs of cmd, each writing `out` anew and starting with no dirty pages left by
+    the one before, so that none pays for another's write-back."""
+    best = None
+    for _ in range(reps):
+        if os.path.exists(out):
+            os.remove(out)
+        os.sync()
+        t0 = time.perf_counter()
+        subprocess.run(cmd, check=True, stderr=subprocess.DEVNULL, stdout=subprocess.DEVNULL)
+        t = time.perf_counter() - t0
+        best = t if best is None else min(best, t)
+    return best
 
 
 def main():
@@ -58,15 +68,12 @@ def main():
     ibm = os.path.join(tmp, "ibm.sgy")
     subprocess.run(["cat", src], stdout=subprocess.DEVNULL, check=True)  # warm the page cache
 
-    t_cp = timed(["cp", src, out])
-    os.remove(out)
-    # dd with 1 MB blocks: a copy through user space by read and write, as Corvex does.
-    t_dd = timed(["dd", "if=" + src, "of=" + out, "bs=1M"])
-    os.remove(out)
-    t_copy = timed([corvex, "-all", "-f", src, "-o", out])
-    os.remove(out)
-    t_f = timed([corvex, "-all", "-f", src, "-o", ibm, "-convert", "F"])
-    t_e = timed([corvex, "-all", "-f", ibm, "-o", out, "-convert", "E"])
+    t_cp = timed(["cp", src, out], out)
+    # dd with 1 MB blocks: a copy through user space by read and write.
+    t_dd = timed(["dd", "if=" + src, "of=" + out, "bs=1M"], out)
+    t_copy = timed([corvex, "-all", "-f", src, "-o", out], out)
+    t_f = timed([corvex, "-all", "-f", src, "-o", ibm, "-convert", "F"], ibm)
+    t_e = timed([corvex, "-all", "-f", ibm, "-o", out, "-convert", "E"], out)
     os.remove(out)
     os.remove(ibm)
     os.remove(src)
@@ -87,7 +94,7 @@ def main():
         with open(xy, "w") as f:
             for i in range(n):
                 f.write("%d %d %d %.2f %.2f meters\n" % (i // 24 + 1, i + 1, i % 24 + 1, 500000 + i * 0.5, 4800000 + i))
-        t = timed([corvex, "-all", "-f", path, "-o", out, "-add_xy", xy + ",SOURCE"])
+        t = timed([corvex, "-all", "-f", path, "-o", out, "-add_xy", xy + ",SOURCE"], out)
         per = t / n * 1e6
         base = base or per
         print("  N = %6d  %7.3f s  %6.2f us per trace  (%.2fx the per-trace time at 10,000)" % (n, t, per, per / base))

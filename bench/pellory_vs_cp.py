@@ -3,7 +3,8 @@
 
 Makes an XTF file of about 500 MB under /tmp (two sonar channels of 16-bit samples per ping),
 then times, in this one run, `cp` of the file and `pellory` converting it (standard output and
-standard error to /dev/null), each once after one warm-up read of the file, and prints the ratio.
+standard error to /dev/null), each the best of three runs after one warm-up read of the file, and
+prints the ratio.
 cp copies inside the kernel (copy_file_range); for scale the run also times `cat file > copy`,
 a copy through user space as any converter makes it.
 
@@ -64,10 +65,20 @@ def make_file(path, megabytes):
     return pings
 
 
-def timed(cmd, stdout=subprocess.DEVNULL):
-    t0 = time.perf_counter()
-    subprocess.run(cmd, check=False, stdout=stdout, stderr=subprocess.DEVNULL)
-    return time.perf_counter() - t0
+def timed(cmd, out, to_stdout=False, reps=3):
+    """Best of `reps` runs of cmd, each writing `out` anew (as its standard output when to_stdout)
+    and starting with no dirty pages left by the one before."""
+    best = None
+    for _ in range(reps):
+        if os.path.exists(out):
+            os.remove(out)
+        os.sync()
+        with open(out if to_stdout else os.devnull, "wb") as stdout:
+            t0 = time.perf_counter()
+            subprocess.run(cmd, check=False, stdout=stdout, stderr=subprocess.DEVNULL)
+            t = time.perf_counter() - t0
+        best = t if best is None else min(best, t)
+    return best
 
 
 def main():
@@ -80,11 +91,10 @@ def main():
     with open(src, "rb") as f:  # warm the page cache for both
         while f.read(1 << 24):
             pass
-    t_cp = timed(["cp", src, os.path.join(work, "copy.xtf")])
-    t_pellory = timed([pellory, src, os.path.join(work, "out.sgy")])
+    t_cp = timed(["cp", src, os.path.join(work, "copy.xtf")], os.path.join(work, "copy.xtf"))
+    t_pellory = timed([pellory, src, os.path.join(work, "out.sgy")], os.path.join(work, "out.sgy"))
     # For scale: a copy through user space (read and write), as pellory must do.
-    with open(os.path.join(work, "cat.xtf"), "wb") as dst:
-        t_cat = timed(["cat", src], stdout=dst)
+    t_cat = timed(["cat", src], os.path.join(work, "cat.xtf"), to_stdout=True)
     out_size = os.path.getsize(os.path.join(work, "out.sgy"))
     print(f"XTF file: {size / 1e6:.1f} MB, {pings} pings, {2 * pings} traces; SEG-Y output {out_size / 1e6:.1f} MB")
     print(f"cp      : {t_cp:.3f} s")

@@ -86,7 +86,9 @@ TEST(Annotate, TimeTicksRightAxisAndFrame) {
   for (int y = 50; y <= 549; ++y) {
     EXPECT_TRUE(dark(pic.image, 50, y)) << y;
     EXPECT_TRUE(dark(pic.image, 250, y)) << y;
-    if (y > 50 && y < 549) EXPECT_TRUE(white(pic.image, 51, y)) << y;
+    if (y > 50 && y < 549) {
+      EXPECT_TRUE(white(pic.image, 51, y)) << y;
+    }
   }
   for (int x = 50; x <= 250; ++x) {
     EXPECT_TRUE(dark(pic.image, x, 50));
@@ -141,7 +143,9 @@ TEST(Annotate, ZeroStepsEmptyWindowAndNoSoundSpeedStillDrawTheFrame) {
     ANNOTATE(pic.canvas(), in, QFont("DejaVu Sans", 8), c.shot_freq, c.time_freq);
     EXPECT_TRUE(dark(pic.image, 50, 300));
     EXPECT_TRUE(dark(pic.image, 250, 300));
-    if (c.shot_freq == 0) EXPECT_FALSE(dark(pic.image, 148, 45));
+    if (c.shot_freq == 0) {
+      EXPECT_FALSE(dark(pic.image, 148, 45));
+    }
   }
 }
 

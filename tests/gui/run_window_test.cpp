@@ -211,7 +211,9 @@ TEST(RunWindow, PaletteEdgeLevelsOnTheDisplayedImage) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.palette);
     x.controls()->PaletteBar->setValue(c.palette);
-    if (c.palette != 0) EXPECT_EQ(x.controls()->Edit1->text().size(), 22);
+    if (c.palette != 0) {
+      EXPECT_EQ(x.controls()->Edit1->text().size(), 22);
+    }
     x.go();
     for (int k = 0; k < 8; ++k) EXPECT_EQ(colour_at(x.w->Display, 51 + 2 * k, 100), c.colours[k]) << k;
   }

@@ -116,6 +116,49 @@ bool read_trace_samples(segytools::segy_record& r, std::size_t length) {
 
 }  // namespace
 
+bool is_selected(const segytools::SegySettings& s, const unsigned char* th) {
+    const int rec = get_int(th + 8);
+    const int trace_number = get_int(th + s.trace_offset);
+    return s.rec_start <= rec && rec <= s.rec_end && s.trace_start <= trace_number && trace_number <= s.trace_end;
+}
+
+void settle_run_samples(CorvexState& st, const unsigned char* th) {
+    segytools::SegySettings& s = st.s;
+    if (s.n_samples == 0) {
+        s.n_samples = get_short(th + 114);
+        if (s.n_samples == 0)
+            prerror_and_exit(
+                "Warning! the number of samples into the trace header is set to 0\nthis can cause troubles, you can "
+                "override that with the -samples_per_trace switch.\n");
+    }
+    if (s.n_samples < 0) {
+        std::fputs(
+            "WARNING: Number_of_samples_in_this_trace is below zero,\n         trying to continue casting the value to "
+            "unsigned short ...\n",
+            st.err);
+        s.n_samples = get_ushort(th + 114);
+        std::fprintf(st.err, "         Number_of_samples_in_this_trace now equals to: %d\n", s.n_samples);
+    }
+}
+
+std::size_t trace_sample_bytes(const CorvexState& st, const unsigned char* th) {
+    const int code = st.segy_file.format_code();
+    return st.samples_override ? static_cast<std::size_t>(st.s.n_samples) *
+                                     static_cast<std::size_t>(segytools::bytes_per_sample(code))
+                               : static_cast<std::size_t>(segytools::bytes_per_sample(code)) * get_ushort(th + 114);
+}
+
+void report_short_trace_header(CorvexState& st, std::size_t got) {
+    std::fprintf(st.out,
+                 "Fatal error: End of file found too early, cannot read the trace header:\nexpected 240 bytes "
+                 "but found only %d bytes.\n",
+                 static_cast<int>(got));
+}
+
+void report_short_trace_data(CorvexState& st) {
+    std::fputs("Fatal error: End of file found too early, cannot read the trace data.\n", st.out);
+}
+
 int get_segy_header(CorvexState& st, int level) {
     segytools::segy_record& r = st.segy_file;
     if (segytools::read_segy_bytes(r, r.header(), segytools::segy_header_size) != segytools::segy_header_size)
@@ -148,10 +191,7 @@ int get_segy_trace(CorvexState& st, int level) {
     if (got == 0) return 0;
     st.selected = false;
     if (got < segytools::trace_header_size) {
-        std::fprintf(st.out,
-                     "Fatal error: End of file found too early, cannot read the trace header:\nexpected 240 bytes "
-                     "but found only %d bytes.\n",
-                     static_cast<int>(got));
+        report_short_trace_header(st, got);
         return 1;
     }
     segytools::flip_trace_header_endianess(r, s.flip_endianess);
@@ -159,24 +199,8 @@ int get_segy_trace(CorvexState& st, int level) {
     const int rec = get_int(th + 8);
     const int seq = get_int(th + 4);
     const int num = get_int(th + 12);
-    const int trace_number = get_int(th + s.trace_offset);
-    st.selected = s.rec_start <= rec && rec <= s.rec_end && s.trace_start <= trace_number && trace_number <= s.trace_end;
-
-    if (s.n_samples == 0) {
-        s.n_samples = get_short(th + 114);
-        if (s.n_samples == 0)
-            prerror_and_exit(
-                "Warning! the number of samples into the trace header is set to 0\nthis can cause troubles, you can "
-                "override that with the -samples_per_trace switch.\n");
-    }
-    if (s.n_samples < 0) {
-        std::fputs(
-            "WARNING: Number_of_samples_in_this_trace is below zero,\n         trying to continue casting the value to "
-            "unsigned short ...\n",
-            st.err);
-        s.n_samples = get_ushort(th + 114);
-        std::fprintf(st.err, "         Number_of_samples_in_this_trace now equals to: %d\n", s.n_samples);
-    }
+    st.selected = is_selected(s, th);
+    settle_run_samples(st, th);
 
     if ((level == 2 || level == 3) && st.selected) {
         std::fputs("--------------------------- TRACE HEADER ------------------\n", st.out);
@@ -188,12 +212,8 @@ int get_segy_trace(CorvexState& st, int level) {
         std::fprintf(st.out, "Sample interval (microseconds) : %d\n", get_short(th + 116));
     }
 
-    const std::size_t length =
-        st.samples_override
-            ? static_cast<std::size_t>(s.n_samples) * static_cast<std::size_t>(segytools::bytes_per_sample(r.format_code()))
-            : segytools::trace_data_length(r);
-    if (!read_trace_samples(r, length)) {
-        std::fputs("Fatal error: End of file found too early, cannot read the trace data.\n", st.out);
+    if (!read_trace_samples(r, trace_sample_bytes(st, th))) {
+        report_short_trace_data(st);
         return 1;
     }
     segytools::flip_trace_data_endianess(r, s.flip_endianess);

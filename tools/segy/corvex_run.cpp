@@ -57,6 +57,23 @@ void do_close_files(CorvexState& st) {
     if (st.s.plot_data) std::fputs("showpage\n", st.out);
 }
 
+// The general trace loop: one trace at a time through the reader, the dumps, the editing, the
+// plot and the writer.
+void trace_loop(CorvexState& st) {
+    segytools::SegySettings& s = st.s;
+    while (true) {
+        if (s.only_ntraces >= 0 && s.processed_traces >= s.only_ntraces) break;
+        const int before = s.processed_traces;
+        if (get_segy_trace(st, s.verbose) == 1) prerror_and_exit("Unexpected error while reading trace.\nGiving up.\n");
+        if (s.processed_traces == before) break;  // end of the input
+        if (!st.selected) continue;
+        if (s.dump) do_dump_trace(st);
+        do_change_trace(st);
+        if (s.plot_data) do_plot_shots(st);
+        if (s.output_segy) write_trace(st);
+    }
+}
+
 int run(CorvexState& st, const std::vector<std::string>& args) {
     segytools::setup(st.s);
     const int early = read_command_line(st, args);
@@ -71,17 +88,7 @@ int run(CorvexState& st, const std::vector<std::string>& args) {
     st.current_trace = s.initial_trace_seq;
     st.current_record = s.initial_record - 1;
 
-    while (true) {
-        if (s.only_ntraces >= 0 && s.processed_traces >= s.only_ntraces) break;
-        const int before = s.processed_traces;
-        if (get_segy_trace(st, s.verbose) == 1) prerror_and_exit("Unexpected error while reading trace.\nGiving up.\n");
-        if (s.processed_traces == before) break;  // end of the input
-        if (!st.selected) continue;
-        if (s.dump) do_dump_trace(st);
-        do_change_trace(st);
-        if (s.plot_data) do_plot_shots(st);
-        if (s.output_segy) write_trace(st);
-    }
+    if (!stream_traces(st)) trace_loop(st);
     do_close_files(st);
     if (std::fflush(st.out) != 0 || std::ferror(st.out)) prerror_and_exit("Cannot write output file.\n");
     std::fputs("Normal completion.\n", st.err);

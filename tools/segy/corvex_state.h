@@ -89,6 +89,20 @@ struct CorvexState {
 int get_segy_header(CorvexState& st, int level);
 int get_segy_trace(CorvexState& st, int level);
 void do_dump_trace(CorvexState& st);
+// Pieces of the trace reader shared with the streaming loop: the record and trace-number selection
+// of a trace header; the run's sample count fixed at the first trace (with its warnings and its
+// fatal stop); the number of sample bytes that follow a trace header; the lines printed when the
+// input ends inside a trace.
+bool is_selected(const segytools::SegySettings& s, const unsigned char* th);
+void settle_run_samples(CorvexState& st, const unsigned char* th);
+std::size_t trace_sample_bytes(const CorvexState& st, const unsigned char* th);
+void report_short_trace_header(CorvexState& st, std::size_t got);
+void report_short_trace_data(CorvexState& st);
+// The streaming trace loop (corvex_stream.cpp): whole traces copied or converted from a mapped
+// regular input file into a regular output file, for the runs that change nothing else in a
+// trace. Returns false, having read nothing, when the run does not qualify; else it has read and
+// written every trace as the general loop would, with the same messages and fatal stops.
+bool stream_traces(CorvexState& st);
 void do_change_header(CorvexState& st);
 void do_change_trace(CorvexState& st);
 void read_xy(CorvexState& st, const std::string& name);

@@ -1,6 +1,8 @@
 // The pellory program run: arguments, files, the reading run and the SEG-Y output.
 #include "tools/segy/pellory.h"
 
+#include <sys/stat.h>
+
 #include <filesystem>
 #include <memory>
 #include <new>
@@ -29,6 +31,24 @@ bool same_file(const std::string& a, const std::string& b) {
     std::error_code ec;
     return std::filesystem::equivalent(a, b, ec) && !ec;
 }
+
+// True when the output is a regular file of its own: not one that the text streams also write
+// to, where gathered traces would change the order of what lands in it.
+bool output_is_own_regular_file(std::FILE* output, std::FILE* out_file, std::FILE* err_file) {
+    struct stat st {};
+    if (fstat(fileno(output), &st) != 0 || !S_ISREG(st.st_mode)) return false;
+    for (std::FILE* text : {out_file, err_file}) {
+        struct stat other {};
+        const int fd = text ? fileno(text) : -1;
+        if (fd >= 0 && fstat(fd, &other) == 0 && other.st_dev == st.st_dev && other.st_ino == st.st_ino)
+            return false;
+    }
+    return true;
+}
+
+// Bytes of traces gathered before each write to a regular output file: small enough that a block
+// is still in the cache when it is written, large enough for the longest trace.
+constexpr std::size_t kTraceBlockSize = std::size_t{512} << 10;
 
 int convert(const std::vector<std::string>& args, std::FILE* out_file, std::FILE* err_file, std::ostream& out,
             std::ostream& err, segytools::segy_record& segy, std::unique_ptr<char[]>& out_buffer) {
@@ -78,13 +98,19 @@ int convert(const std::vector<std::string>& args, std::FILE* out_file, std::FILE
     }
 
     SegyConverter converter(segy, settings, err_file);
+    if (segy.owns_file && output_is_own_regular_file(segy.file, out_file, err_file))
+        converter.gather_traces(kTraceBlockSize);
     XtfRunResult result;
     try {
         result = ReadXTFFile(source, buffer.get(), kPacketBufferSize, converter, out, err);
     } catch (const std::bad_alloc&) {
         xtf_printf(out, "\nCan't allocate memory for XTF header\n");
         result.status = kStatusFailed;
+    } catch (const segytools::FatalError&) {
+        converter.flush_traces();  // the traces converted before the stop stay in the output
+        throw;
     }
+    converter.flush_traces();
     source.close();
     // The traces converted so far stay in the output, whatever ended the run.
     segytools::close_segy(segy);

@@ -1,11 +1,20 @@
 // Conversion of XTF sonar packets into 16-bit SEG-Y traces.
 #include "tools/segy/pellory_convert.h"
 
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
+#include <condition_variable>
 #include <cstring>
+#include <mutex>
+#include <new>
+#include <system_error>
+#include <thread>
 
 #include "tools/segy/segy_codecs.h"
+#include "tools/segy/segy_error.h"
 #include "tools/segy/xtf_print.h"
 
 namespace pellory {
@@ -27,6 +36,89 @@ void swap_int16_samples(const std::uint8_t* in, unsigned char* out, std::size_t 
         out[2 * i + 1] = in[2 * i];
     }
 }
+
+namespace {
+
+// All n bytes to the descriptor; false when a write fails.
+bool write_all(int fd, const unsigned char* p, std::size_t n) {
+    while (n > 0) {
+        const ssize_t put = ::write(fd, p, n);
+        if (put < 0 && errno == EINTR) continue;
+        if (put <= 0) return false;
+        p += put;
+        n -= static_cast<std::size_t>(put);
+    }
+    return true;
+}
+
+}  // namespace
+
+// Writes whole blocks to a descriptor on a thread of its own, one block at a time, so that the
+// next block is built while the last one is written.
+class BlockWriter {
+public:
+    explicit BlockWriter(int fd) : fd_(fd), thread_([this] { loop(); }) {}
+    ~BlockWriter() {
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            stop_ = true;
+        }
+        wake_.notify_all();
+        thread_.join();
+    }
+    BlockWriter(const BlockWriter&) = delete;
+    BlockWriter& operator=(const BlockWriter&) = delete;
+
+    // Waits for the block before to be written, then hands this one over. False when a write
+    // has failed (the block is then not written).
+    bool hand_over(const unsigned char* data, std::size_t n) {
+        std::unique_lock<std::mutex> lock(mutex_);
+        done_.wait(lock, [this] { return data_ == nullptr; });
+        if (failed_) return false;
+        data_ = data;
+        size_ = n;
+        wake_.notify_all();
+        return true;
+    }
+
+    // Waits until every block handed over is written. False when a write failed.
+    bool wait() {
+        std::unique_lock<std::mutex> lock(mutex_);
+        done_.wait(lock, [this] { return data_ == nullptr; });
+        return !failed_;
+    }
+
+private:
+    void loop() {
+        std::unique_lock<std::mutex> lock(mutex_);
+        for (;;) {
+            wake_.wait(lock, [this] { return data_ != nullptr || stop_; });
+            if (data_ == nullptr) return;
+            const unsigned char* const p = data_;
+            const std::size_t n = size_;
+            lock.unlock();
+            const bool ok = write_all(fd_, p, n);
+            lock.lock();
+            if (!ok) failed_ = true;
+            data_ = nullptr;
+            done_.notify_all();
+        }
+    }
+
+    const int fd_;
+    std::mutex mutex_;
+    std::condition_variable wake_, done_;
+    const unsigned char* data_ = nullptr;  // the block being written, nullptr when idle
+    std::size_t size_ = 0;
+    bool failed_ = false;
+    bool stop_ = false;
+    std::thread thread_;  // last: starts once the rest is set up
+};
+
+SegyConverter::SegyConverter(segytools::segy_record& out, const segytools::SegySettings& settings, std::FILE* err)
+    : out_(out), settings_(settings), err_file_(err) {}
+
+SegyConverter::~SegyConverter() = default;
 
 int sample_interval_us(float duration, std::uint32_t count) {
     if (count == 0) return 0;
@@ -110,10 +202,12 @@ void SegyConverter::write_trace(const PingHeader& ping, const XtfFileHeader& hea
             header_written_ = true;
         }
     }
-    resize_trace_buffer(out_.raw, trace_data_length(out_));
+    if (!block_) resize_trace_buffer(out_.raw, trace_data_length(out_));
 
-    xtf_printf(out, ", Channel(%d):sample_rate(us)=%d;duration(s)=%f", k, interval,
-               static_cast<double>(channel.duration));
+    // ", Channel(%d):sample_rate(us)=%d;duration(s)=%f"
+    LineText line;
+    line.text(", Channel(").number(k).text("):sample_rate(us)=").number(interval).text(";duration(s)=");
+    line.fixed(static_cast<double>(channel.duration), 6).write_to(out);
 
     if (header.NAVUNITS == 3) {
         // Degrees stored as thousandths of arc seconds with the scalar -1000, units code 2.
@@ -132,17 +226,73 @@ void SegyConverter::write_trace(const PingHeader& ping, const XtfFileHeader& hea
     set_short(ping.minute, th + 162);
     set_short(ping.second, th + 164);
 
-    unsigned char* raw = out_.raw.data();
-    if (out_.format_code() == 3) {
-        swap_int16_samples(samples, raw, written);
-    } else {
-        for (std::uint32_t i = 0; i < written; ++i)
-            set_val(le16s(samples + 2 * i), out_, raw, i);
+    const std::size_t length = trace_data_length(out_);
+    if (block_) {
+        // Built straight into the block; it counts as gathered only once it is whole.
+        if (block_size_ - block_used_ < trace_header_size + length) pass_block();
+        unsigned char* at = block_.get() + block_used_;
+        std::memcpy(at, th, trace_header_size);
+        encode_samples(samples, written, at + trace_header_size);
+        block_used_ += trace_header_size + length;
+        std::fprintf(err_file_, "%d\n", static_cast<int>(length));
+        ++traces_;
+        return;
     }
+    encode_samples(samples, written, out_.raw.data());
     write_segy_trace_header(out_);
     write_segy_trace_data(out_, err_file_);
     flush_segy(out_);
     ++traces_;
+}
+
+void SegyConverter::encode_samples(const std::uint8_t* samples, std::uint32_t count, unsigned char* raw) {
+    if (out_.format_code() == 3) {
+        swap_int16_samples(samples, raw, count);
+    } else {
+        for (std::uint32_t i = 0; i < count; ++i)
+            set_val(le16s(samples + 2 * i), out_, raw, i);
+    }
+}
+
+bool SegyConverter::gather_traces(std::size_t bytes) {
+    if (bytes < kLongestTrace || !out_.file) return false;
+    block_.reset(new (std::nothrow) unsigned char[bytes]);
+    spare_.reset(new (std::nothrow) unsigned char[bytes]);
+    if (!block_ || !spare_) {
+        block_.reset();
+        spare_.reset();
+        return false;
+    }
+    try {
+        writer_ = std::make_unique<BlockWriter>(fileno(out_.file));
+    } catch (const std::system_error&) {
+        writer_.reset();  // no thread to be had: each block is written where it fills
+    } catch (const std::bad_alloc&) {
+        writer_.reset();
+    }
+    block_size_ = bytes;
+    block_used_ = 0;
+    return true;
+}
+
+void SegyConverter::pass_block() {
+    if (block_used_ == 0) return;
+    const std::size_t n = block_used_;
+    block_used_ = 0;
+    // Whatever the stream holds (the file header) goes first; then the blocks, past the stream.
+    flush_segy(out_);
+    if (writer_) {
+        if (!writer_->hand_over(block_.get(), n)) prerror_and_exit("Cannot write output file.\n");
+        std::swap(block_, spare_);  // the writer was done with the spare before taking this one
+        return;
+    }
+    if (!write_all(fileno(out_.file), block_.get(), n)) prerror_and_exit("Cannot write output file.\n");
+}
+
+void SegyConverter::flush_traces() {
+    if (!block_) return;
+    pass_block();
+    if (writer_ && !writer_->wait()) prerror_and_exit("Cannot write output file.\n");
 }
 
 }  // namespace pellory

@@ -89,11 +89,165 @@ inline void encode_one(double value, unsigned char* raw, std::size_t i) {
         store_be32(std::bit_cast<std::uint32_t>(static_cast<float>(value)), raw + 4 * i);
 }
 
+// IEEE single bits of an IBM word: the exact value rounded to the nearest single (overflow to
+// infinity, underflow to a denormal or zero), as decode_one<1> and encode_one<5> give it.
+inline std::uint32_t float_bits_from_ibm(std::uint32_t w) {
+    return std::bit_cast<std::uint32_t>(static_cast<float>(ibm_value(w)));
+}
+
+// Block loops: 4 samples at a time in 16-byte vectors (SSE2 and the like), or 8 in 32-byte vectors
+// where the processor has AVX2. The same operations as ibm_from_bits and float_bits_from_ibm,
+// lane by lane, so that the results are identical. The 8-lane helpers are only ever inlined into
+// the AVX2 functions below, so the note on passing 32-byte vectors without AVX does not apply.
+#pragma GCC diagnostic ignored "-Wpsabi"
+struct Lanes4 {
+    static constexpr std::size_t n = 4;
+    typedef std::uint32_t U32 __attribute__((vector_size(16)));
+    typedef std::int32_t I32 __attribute__((vector_size(16)));
+    typedef float F32 __attribute__((vector_size(16)));
+};
+
+struct Lanes8 {
+    static constexpr std::size_t n = 8;
+    typedef std::uint32_t U32 __attribute__((vector_size(32)));
+    typedef std::int32_t I32 __attribute__((vector_size(32)));
+    typedef float F32 __attribute__((vector_size(32)));
+};
+
+template <class L>
+__attribute__((always_inline)) inline typename L::U32 byteswap_lanes(typename L::U32 v) {
+    if constexpr (std::endian::native == std::endian::little) {
+        if constexpr (L::n == 8) {
+            typedef unsigned char U8 __attribute__((vector_size(32)));
+            const U8 b = reinterpret_cast<U8>(v);
+            return reinterpret_cast<typename L::U32>(__builtin_shufflevector(
+                b, b, 3, 2, 1, 0, 7, 6, 5, 4, 11, 10, 9, 8, 15, 14, 13, 12, 19, 18, 17, 16, 23, 22, 21, 20, 27, 26, 25,
+                24, 31, 30, 29, 28));
+        } else {
+            v = (v << 24) | ((v & 0xFF00u) << 8) | ((v >> 8) & 0xFF00u) | (v >> 24);
+        }
+    }
+    return v;
+}
+
+template <class L>
+__attribute__((always_inline)) inline typename L::U32 load_be_lanes(const unsigned char* b) {
+    typename L::U32 v;
+    std::memcpy(&v, b, sizeof v);
+    return byteswap_lanes<L>(v);
+}
+
+template <class L>
+__attribute__((always_inline)) inline void store_be_lanes(typename L::U32 v, unsigned char* b) {
+    v = byteswap_lanes<L>(v);
+    std::memcpy(b, &v, sizeof v);
+}
+
+template <class L>
+__attribute__((always_inline)) inline typename L::U32 ibm_from_bits_lanes(typename L::U32 w) {
+    using U32 = typename L::U32;
+    using I32 = typename L::I32;
+    const I32 e = reinterpret_cast<I32>((w >> 23) & 0xFFu) - 126;
+    const I32 shift = (-e) & 3;  // (4 - e mod 4) mod 4
+    const U32 f = (w & 0x007FFFFFu) | 0x00800000u;
+    U32 fs;
+    if constexpr (L::n == 8) {
+        fs = f >> reinterpret_cast<U32>(shift);  // a shift per lane
+    } else {
+        // No shift per lane in SSE2: pick among the four shifted fractions.
+        fs = (f & reinterpret_cast<U32>(shift == 0)) | ((f >> 1) & reinterpret_cast<U32>(shift == 1)) |
+             ((f >> 2) & reinterpret_cast<U32>(shift == 2)) | ((f >> 3) & reinterpret_cast<U32>(shift == 3));
+    }
+    const U32 exponent = reinterpret_cast<U32>(((e + shift) >> 2) + 64);
+    const U32 r = (w & 0x80000000u) | fs | (exponent << 24);
+    return r & reinterpret_cast<U32>((w & 0x7FFFFFFFu) != 0u);  // +0 and -0 give 0
+}
+
+// The value of an IBM word is its 24-bit fraction times 2^(4e - 280). The fraction converts to a
+// single exactly; adding 4e - 280 to that single's exponent gives the value itself whenever the
+// exponent stays in the normal range (24 significant bits fit a single: no rounding). Above it
+// the value rounds to infinity. Just below it the value is built 24 binary places higher (again
+// exact) and brought down by one multiplication by 2^-24, which rounds to the nearest denormal as
+// the conversion from the exact double does; further below it rounds to zero.
+template <class L>
+__attribute__((always_inline)) inline typename L::U32 float_bits_from_ibm_lanes(typename L::U32 w) {
+    using U32 = typename L::U32;
+    using I32 = typename L::I32;
+    using F32 = typename L::F32;
+    const U32 f = w & 0x00FFFFFFu;
+    const U32 fb = reinterpret_cast<U32>(__builtin_convertvector(reinterpret_cast<I32>(f), F32));
+    const I32 e = reinterpret_cast<I32>(fb >> 23) + reinterpret_cast<I32>(((w >> 24) & 0x7Fu) << 2) - 280;
+    const U32 mantissa = fb & 0x007FFFFFu;
+    const U32 normal = (reinterpret_cast<U32>(e) << 23) | mantissa;
+    const U32 above_zero = reinterpret_cast<U32>(e > 0);
+    const U32 overflow = reinterpret_cast<U32>(e > 254);
+    const U32 tiny = reinterpret_cast<U32>(e > -24) & ~above_zero;
+    // The other lanes multiply 1 (a denormal product costs a slow assist on many processors).
+    const U32 raised = (((reinterpret_cast<U32>(e + 24) << 23) | mantissa) & tiny) | (0x3F800000u & ~tiny);
+    const U32 denormal = reinterpret_cast<U32>(reinterpret_cast<F32>(raised) * (F32{} + 0x1p-24f));
+    const U32 magnitude = (normal & above_zero & ~overflow) | (overflow & 0x7F800000u) | (denormal & tiny);
+    return (magnitude & reinterpret_cast<U32>(f != 0u)) | (w & 0x80000000u);
+}
+
+template <class L>
+__attribute__((always_inline)) inline std::size_t ibm_from_ieee_lanes(const unsigned char* in, unsigned char* out,
+                                                                      std::size_t count) {
+    std::size_t i = 0;
+    for (; i + L::n <= count; i += L::n)
+        store_be_lanes<L>(ibm_from_bits_lanes<L>(load_be_lanes<L>(in + 4 * i)), out + 4 * i);
+    return i;
+}
+
+template <class L>
+__attribute__((always_inline)) inline std::size_t ieee_from_ibm_lanes(const unsigned char* in, unsigned char* out,
+                                                                      std::size_t count) {
+    std::size_t i = 0;
+    for (; i + L::n <= count; i += L::n)
+        store_be_lanes<L>(float_bits_from_ibm_lanes<L>(load_be_lanes<L>(in + 4 * i)), out + 4 * i);
+    return i;
+}
+
+#if defined(__x86_64__) || defined(__i386__)
+#define SEGY_WIDE_BLOCKS 1
+__attribute__((target("avx2"))) std::size_t ibm_from_ieee_wide(const unsigned char* in, unsigned char* out,
+                                                                std::size_t count) {
+    return ibm_from_ieee_lanes<Lanes8>(in, out, count);
+}
+__attribute__((target("avx2"))) std::size_t ieee_from_ibm_wide(const unsigned char* in, unsigned char* out,
+                                                                std::size_t count) {
+    return ieee_from_ibm_lanes<Lanes8>(in, out, count);
+}
+const bool has_wide_blocks = __builtin_cpu_supports("avx2");
+#else
+const bool has_wide_blocks = false;
+#endif
+
+// The samples the block loop of the chosen width leaves over go word by word.
+void ibm_from_ieee_blocks(const unsigned char* in, unsigned char* out, std::size_t count, bool wide) {
+    std::size_t i = 0;
+#ifdef SEGY_WIDE_BLOCKS
+    if (wide) i = ibm_from_ieee_wide(in, out, count);
+#endif
+    if (!wide) i = ibm_from_ieee_lanes<Lanes4>(in, out, count);
+    for (; i < count; ++i) store_be32(ibm_from_bits(load_be32(in + 4 * i)), out + 4 * i);
+}
+
+void ieee_from_ibm_blocks(const unsigned char* in, unsigned char* out, std::size_t count, bool wide) {
+    std::size_t i = 0;
+#ifdef SEGY_WIDE_BLOCKS
+    if (wide) i = ieee_from_ibm_wide(in, out, count);
+#endif
+    if (!wide) i = ieee_from_ibm_lanes<Lanes4>(in, out, count);
+    for (; i < count; ++i) store_be32(float_bits_from_ibm(load_be32(in + 4 * i)), out + 4 * i);
+}
+
 template <int In, int Out>
 void convert_loop(const unsigned char* in, unsigned char* out, std::size_t count) {
     if constexpr (In == 5 && Out == 1) {
         // IEEE single to IBM straight from the bits (the value is already a single).
-        for (std::size_t i = 0; i < count; ++i) store_be32(ibm_from_bits(load_be32(in + 4 * i)), out + 4 * i);
+        ibm_from_ieee_blocks(in, out, count, has_wide_blocks);
+    } else if constexpr (In == 1 && Out == 5) {
+        ieee_from_ibm_blocks(in, out, count, has_wide_blocks);
     } else {
         for (std::size_t i = 0; i < count; ++i) encode_one<Out>(decode_one<In>(in, i), out, i);
     }
@@ -142,6 +296,18 @@ void set_int(std::int32_t value, unsigned char* bytes) { store_be32(static_cast<
 void set_ieee(float value, unsigned char* bytes) { store_be32(std::bit_cast<std::uint32_t>(value), bytes); }
 
 std::uint32_t ibm_word(double value) { return ibm_from_float(static_cast<float>(value)); }
+std::uint32_t ibm_word_of_ieee_bits(std::uint32_t bits) { return ibm_from_bits(bits); }
+std::uint32_t ieee_bits_of_ibm_word(std::uint32_t word) { return float_bits_from_ibm(word); }
+
+bool ibm_wide_blocks_available() { return has_wide_blocks; }
+
+void ibm_blocks_of_ieee(const unsigned char* in, unsigned char* out, std::size_t count, bool wide) {
+    ibm_from_ieee_blocks(in, out, count, wide && has_wide_blocks);
+}
+
+void ieee_blocks_of_ibm(const unsigned char* in, unsigned char* out, std::size_t count, bool wide) {
+    ieee_from_ibm_blocks(in, out, count, wide && has_wide_blocks);
+}
 void set_ibm(double value, unsigned char* bytes) { store_be32(ibm_word(value), bytes); }
 
 std::int32_t to_int32_saturated(double value) {

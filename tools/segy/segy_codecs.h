@@ -39,6 +39,19 @@ void set_ibm(double value, unsigned char* bytes);
 // The 32-bit IBM word of a value (the bytes set_ibm stores, as a number).
 std::uint32_t ibm_word(double value);
 
+// Word-by-word forms of the two IBM conversions of convert_samples, which its block loops match
+// bit for bit: the IBM word of an IEEE single given by its bits (NaN and infinity included, no
+// rounding), and the IEEE single bits of an IBM word (its exact value rounded to the nearest single).
+std::uint32_t ibm_word_of_ieee_bits(std::uint32_t bits);
+std::uint32_t ieee_bits_of_ibm_word(std::uint32_t word);
+// The block loops behind those two conversions of convert_samples, count big-endian words from in
+// to out: `wide` picks the 8-lane loop, taken only where the processor has it
+// (ibm_wide_blocks_available(); else the 4-lane loop runs), so that each can be compared with the
+// word-by-word forms on any machine.
+bool ibm_wide_blocks_available();
+void ibm_blocks_of_ieee(const unsigned char* in, unsigned char* out, std::size_t count, bool wide);
+void ieee_blocks_of_ibm(const unsigned char* in, unsigned char* out, std::size_t count, bool wide);
+
 // Conversions to integers: truncated toward zero, saturated at the limits of the width; NaN gives 0.
 std::int32_t to_int32_saturated(double value);
 std::int16_t to_int16_saturated(double value);

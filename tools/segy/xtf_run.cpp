@@ -34,9 +34,12 @@ namespace {
 
 void print_status_line(const char* label, const std::uint8_t* packet, std::ostream& out) {
     const PingHeader p = decode_ping_header(packet);
-    xtf_printf(out, "%s %02u/%02u/%02u %02u:%02u:%02u Y=%.6lf X=%.6lf", label, unsigned{p.month},
-               unsigned{p.day}, unsigned{p.year}, unsigned{p.hour}, unsigned{p.minute}, unsigned{p.second},
-               p.sensor_y, p.sensor_x);
+    // "%s %02u/%02u/%02u %02u:%02u:%02u Y=%.6lf X=%.6lf"
+    LineText line;
+    line.text(label).text(" ").two_digits(p.month).text("/").two_digits(p.day).text("/").two_digits(p.year);
+    line.text(" ").two_digits(p.hour).text(":").two_digits(p.minute).text(":").two_digits(p.second);
+    line.text(" Y=").fixed(p.sensor_y, 6).text(" X=").fixed(p.sensor_x, 6);
+    line.write_to(out);
 }
 
 // Text of a notes or serial packet from `from` to the first zero byte or the packet's end.
@@ -158,7 +161,7 @@ XtfRunResult ReadXTFFile(XtfSource& fd, std::uint8_t* buffer, std::size_t capaci
     for (;;) {
         const std::uint64_t position = fd.tell();
         const XtfReadResult got = ReadXTFFormatFileData(fd, buffer, capacity);
-        if (!dispatch.packets(buffer, got.bytes, position)) {
+        if (!dispatch.packets(got.packets, got.bytes, position)) {
             r.status = kStatusFailed;
             return r;
         }

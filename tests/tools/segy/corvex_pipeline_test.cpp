@@ -472,3 +472,84 @@ TEST_F(CorvexPipeline, RealFixturesGoThroughInfoAndCopy) {
     std::copy(written.begin() + 3120, written.begin() + 3200, expected.begin() + 3120);
     EXPECT_EQ(written, expected);
 }
+
+// A regular input file and a regular output file take the streaming loop (the kernel copies whole
+// runs of traces, conversions are built in large blocks); standard input takes the general loop,
+// one trace at a time. Both must give the same output file, the same lines and the same status,
+// for copies, selections, counts, conversions of every pair of codes, padding, and inputs that end
+// inside a trace or give no sample count.
+TEST_F(CorvexPipeline, StreamingLoopMatchesTheGeneralLoop) {
+    struct Case {
+        const char* what;
+        int format;
+        std::vector<std::string> args;
+        int cut = 0;                // bytes dropped from the end of the input
+        bool header_samples = true;
+    };
+    const std::vector<Case> cases = {
+        {"copy", 5, {"-all"}},
+        {"copy without header", 5, {"-all", "-no_header"}},
+        {"records 2 to 3, traces 2 to 4", 5, {"-shot", "2", "3", "-trace", "2", "4"}},
+        {"skip 3, at most 7", 5, {"-all", "-skip_ntraces", "3", "-only_ntraces", "7"}},
+        {"IEEE to IBM", 5, {"-all", "-convert", "F"}},
+        {"IEEE to 16 bits", 5, {"-all", "-convert", "S"}},
+        {"IBM to IEEE", 1, {"-all", "-convert", "E"}},
+        {"IBM to 32 bits", 1, {"-all", "-convert", "I"}},
+        {"16 bits to IBM", 3, {"-all", "-convert", "F"}},
+        {"32 bits to IEEE", 2, {"-all", "-convert", "E"}},
+        {"same code", 1, {"-all", "-convert", "F"}},
+        {"given sample count", 5, {"-all", "-samples_per_trace", "37"}, 0, false},
+        {"given sample count, converted", 1, {"-all", "-samples_per_trace", "37", "-convert", "E"}, 0, false},
+        {"no sample count", 5, {"-all"}, 0, false},
+        {"ends inside a trace", 5, {"-all"}, 100},
+        {"ends inside a trace header", 1, {"-all", "-convert", "E"}, 37 * 4 + 100},
+        {"ends inside a trace, converted", 5, {"-all", "-convert", "F"}, 9},
+    };
+    std::uint32_t seed = 12345;
+    auto next_bits = [&seed] {
+        seed = seed * 1664525u + 1013904223u;
+        return seed;
+    };
+    for (const Case& c : cases) {
+        SynthSpec spec;
+        spec.format = c.format;
+        spec.traces = 23;
+        spec.samples = 37;  // not a multiple of any vector width
+        spec.per_record = 4;
+        spec.header_samples = c.header_samples;
+        auto bytes = make_segy(spec);
+        if (c.format == 1 || c.format == 5) {
+            // Every bit pattern may turn up: NaN, infinities, denormals, signed zeros, extremes.
+            const std::uint32_t specials[] = {0,          0x80000000u, 0x7F800000u, 0xFF800000u, 0x7FC00001u,
+                                              1,          0x00800000u, 0x00FFFFFFu, 0x7F7FFFFFu, 0x3F800000u,
+                                              0x21000001u, 0x00100000u, 0xFFFFFFFFu, 0x7FFFFFFFu};
+            for (int t = 0; t < spec.traces; ++t)
+                for (int k = 0; k < spec.samples; ++k) {
+                    const std::size_t at = header_bytes + std::size_t(t) * (240 + 4 * spec.samples) + 240 + 4 * k;
+                    const std::uint32_t w = (t == 0 && k < 14) ? specials[k] : next_bits();
+                    for (int b = 0; b < 4; ++b) bytes[at + b] = static_cast<unsigned char>(w >> (24 - 8 * b));
+                }
+        }
+        bytes.resize(bytes.size() - static_cast<std::size_t>(c.cut));
+        const std::string in = path("in.sgy");
+        write_file(in, bytes);
+        const std::string streamed = path("streamed.sgy"), general = path("general.sgy");
+
+        std::vector<std::string> a = {"-f", in, "-o", streamed};
+        a.insert(a.end(), c.args.begin(), c.args.end());
+        const Result rs = run_in_process(a);
+        std::vector<std::string> b = {"-f", "-", "-o", general};
+        b.insert(b.end(), c.args.begin(), c.args.end());
+        const Result rg = run_in_process(b, bytes);
+
+        EXPECT_EQ(rs.status, rg.status) << c.what;
+        EXPECT_EQ(rs.out, rg.out) << c.what;
+        EXPECT_EQ(rs.err, rg.err) << c.what;
+        EXPECT_EQ(read_file(streamed), read_file(general)) << c.what;
+        // Not two equal failures: a run that completes printed the byte count of its traces.
+        const std::string count = std::to_string(37 * (c.args.back() == "S" ? 2 : 4));
+        if (rs.status == 0) {
+            EXPECT_GT(count_lines(rs.err, count), 0) << c.what << rs.err;
+        }
+    }
+}

@@ -6,11 +6,15 @@
 #include <cstdio>
 #include <filesystem>
 #include <limits>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "tools/segy/pellory.h"
 #include "tools/segy/pellory_convert.h"
+#include "tools/segy/segy_error.h"
+#include "tools/segy/segy_setup.h"
+#include "tools/segy/xtf_source.h"
 #include "tools/segy/xtf_test_writer.h"
 
 using namespace xtftest;
@@ -401,4 +405,63 @@ TEST(PelloryConvert, SampleSwapOfEveryLengthAroundTheVectorWidth) {
         EXPECT_EQ(out[2 * n], 0xEE) << "wrote past " << n << " samples";
         EXPECT_EQ(out[2 * n + 1], 0xEE);
     }
+}
+
+namespace {
+
+// Converts `xtf` into `path` with the converter itself: traces gathered into blocks of
+// `block_bytes` (0: one write per trace), read in place or through copies. Returns the fatal
+// message, empty when the run ended normally.
+std::string convert_direct(const Bytes& xtf, const std::string& path, std::size_t block_bytes,
+                           pellory::XtfAccess access) {
+    segytools::segy_record out;
+    if (segytools::open_segy(out, path.c_str(), "wb", 0) != 0) return "cannot open";
+    segytools::SegySettings settings;
+    segytools::setup(settings);
+    std::FILE* err = std::tmpfile();
+    std::string fatal;
+    {
+        pellory::SegyConverter converter(out, settings, err);
+        if (block_bytes) {
+            EXPECT_TRUE(converter.gather_traces(block_bytes));
+        }
+        pellory::XtfMemorySource source(xtf, access);
+        std::vector<std::uint8_t> buffer(pellory::kPacketBufferSize);
+        std::ostringstream text;
+        try {
+            pellory::ReadXTFFile(source, buffer.data(), buffer.size(), converter, text, text);
+            converter.flush_traces();
+            segytools::close_segy(out);
+        } catch (const segytools::FatalError& e) {
+            fatal = e.what();
+        }
+    }
+    std::fclose(err);
+    return fatal;
+}
+
+}  // namespace
+
+TEST(PelloryConvert, GatheredBlocksGiveTheBytesOfTraceByTraceWrites) {
+    const Bytes xtf = make_standard_file({.pings = 40, .samples = 3000});
+    const std::string single = temp_path("single.sgy");
+    ASSERT_EQ(convert_direct(xtf, single, 0, pellory::XtfAccess::CopiesOnly), "");
+    const Bytes expected = read_file(single);
+    ASSERT_EQ(expected.size(), 3600 + 80 * (240 + 2 * 3000u));
+    // Blocks that hold one trace or several, so that full blocks are written while others fill.
+    for (const std::size_t block : {pellory::SegyConverter::kLongestTrace, std::size_t{1} << 20, std::size_t{8} << 20}) {
+        for (const auto access : {pellory::XtfAccess::InPlace, pellory::XtfAccess::CopiesOnly}) {
+            const std::string gathered = temp_path("gathered.sgy");
+            ASSERT_EQ(convert_direct(xtf, gathered, block, access), "") << block;
+            EXPECT_EQ(read_file(gathered), expected) << block;
+        }
+    }
+}
+
+TEST(PelloryConvert, AFailedBlockWriteIsFatal) {
+    if (!fs::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
+    const Bytes xtf = make_standard_file({.pings = 60, .samples = 3000});
+    for (const std::size_t block : {pellory::SegyConverter::kLongestTrace, std::size_t{8} << 20})
+        EXPECT_EQ(convert_direct(xtf, "/dev/full", block, pellory::XtfAccess::InPlace), "Cannot write output file.\n")
+            << block;
 }

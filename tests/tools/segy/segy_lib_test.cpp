@@ -5,6 +5,7 @@
 #include <cstring>
 #include <random>
 #include <set>
+#include <vector>
 
 #include "tools/segy/segy_lib.h"
 
@@ -63,6 +64,56 @@ TEST(SegyCodecs, IbmRoundTripLosesAtMostTheTruncatedHexDigits) {
         EXPECT_LE(std::fabs(back), std::fabs(static_cast<double>(f)));
         EXPECT_LE(std::fabs(back - f), std::fabs(static_cast<double>(f)) * std::ldexp(1.0, -20)) << f;
         EXPECT_EQ(std::signbit(back), std::signbit(f)) << f;
+    }
+}
+
+TEST(SegyCodecs, IbmBlockLoopsMatchTheWordByWordConversions) {
+    // Random words and the corners of both formats, at counts and starts around the vector widths.
+    std::mt19937 gen(7);
+    std::vector<std::uint32_t> words(4099);
+    for (auto& w : words) w = static_cast<std::uint32_t>(gen());
+    const std::uint32_t specials[] = {0,           0x80000000u, 0x7F800000u, 0xFF800000u, 0x7FC00000u, 0xFFFFFFFFu,
+                                      1,           0x80000001u, 0x007FFFFFu, 0x00800000u, 0x00FFFFFFu, 0x7F7FFFFFu,
+                                      0x3F800000u, 0x41100000u, 0x21000001u, 0x20FFFFFFu, 0x1A000001u, 0x60FFFFFFu,
+                                      0x61100000u, 0x7FFFFFFFu, 0x00100000u, 0x3B000001u, 0x3A800000u};
+    std::copy(std::begin(specials), std::end(specials), words.begin());
+    std::vector<unsigned char> in(4 * words.size());
+    for (std::size_t i = 0; i < words.size(); ++i) std::memcpy(&in[4 * i], be32(words[i]).data(), 4);
+
+    for (const bool wide : {false, true}) {
+        if (wide && !ibm_wide_blocks_available()) continue;
+        for (std::size_t start : {0u, 1u, 3u}) {
+            for (std::size_t count : {0u, 1u, 3u, 4u, 5u, 7u, 8u, 9u, 15u, 16u, 17u, 31u, 4096u}) {
+                std::vector<unsigned char> to_ibm(4 * count + 1), to_ieee(4 * count + 1);
+                ibm_blocks_of_ieee(in.data() + 4 * start, to_ibm.data() + 1, count, wide);
+                ieee_blocks_of_ibm(in.data() + 4 * start, to_ieee.data() + 1, count, wide);
+                for (std::size_t i = 0; i < count; ++i) {
+                    const std::uint32_t w = words[start + i];
+                    ASSERT_EQ(word(&to_ibm[1 + 4 * i]), ibm_word_of_ieee_bits(w)) << std::hex << w << " wide " << wide;
+                    ASSERT_EQ(word(&to_ieee[1 + 4 * i]), ieee_bits_of_ibm_word(w)) << std::hex << w << " wide " << wide;
+                }
+            }
+        }
+    }
+    // The word forms themselves: an IBM word is its fraction times 16^(exponent - 64) / 2^24, rounded
+    // once to the nearest single (overflow to infinity, underflow through denormals to zero).
+    for (const std::uint32_t w : words) {
+        const double magnitude = std::ldexp(static_cast<double>(w & 0x00FFFFFFu), 4 * int((w >> 24) & 0x7Fu) - 256 - 24);
+        const float expect = static_cast<float>((w & 0x80000000u) ? -magnitude : magnitude);
+        std::uint32_t bits;
+        std::memcpy(&bits, &expect, 4);
+        if ((w & 0x00FFFFFFu) == 0) bits &= 0x80000000u;
+        ASSERT_EQ(ieee_bits_of_ibm_word(w), bits) << std::hex << w;
+    }
+    // And the IBM words of singles read back as the singles (a finite normal single has at most 24
+    // significant bits; the hex shift loses none of them, except the lowest 1 to 3 of the fraction).
+    for (const std::uint32_t w : words) {
+        float f;
+        std::memcpy(&f, &w, 4);
+        if (!std::isnormal(f)) continue;
+        const std::uint32_t ibm = ibm_word_of_ieee_bits(w);
+        const double back = get_ibm(be32(ibm).data());
+        EXPECT_LE(std::fabs(back - f), std::fabs(static_cast<double>(f)) * std::ldexp(1.0, -20)) << std::hex << w;
     }
 }
 

@@ -2,11 +2,17 @@
 // packet reader and the reading run with its console texts, on files made by the tests' writer.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <random>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "tools/segy/xtf_packet_reader.h"
+#include "tools/segy/xtf_print.h"
 #include "tools/segy/xtf_run.h"
 #include "tools/segy/xtf_search.h"
 #include "tools/segy/xtf_structs.h"
@@ -218,11 +224,18 @@ TEST(XtfReader, SmallPacketsReadTogetherAreAllWalked) {
         Bytes file;
         for (auto s : c.sizes) append(file, make_packet(3, s));
         append(file, ping);
-        XtfMemorySource src(file);
-        std::vector<std::uint8_t> buf(kPacketBufferSize);
-        XtfReadResult r = ReadXTFFormatFileData(src, buf.data(), buf.size());
-        EXPECT_EQ(r.status, XtfReadStatus::Ok);
-        EXPECT_EQ(r.bytes, c.expect_bytes) << c.sizes[0];
+        for (const XtfAccess access : {XtfAccess::InPlace, XtfAccess::CopiesOnly}) {
+            XtfMemorySource src(file, access);
+            std::vector<std::uint8_t> buf(kPacketBufferSize);
+            XtfReadResult r = ReadXTFFormatFileData(src, buf.data(), buf.size());
+            EXPECT_EQ(r.status, XtfReadStatus::Ok);
+            EXPECT_EQ(r.bytes, c.expect_bytes) << c.sizes[0];
+            EXPECT_EQ(src.tell(), c.expect_bytes) << c.sizes[0];
+            // In place the packets are the source's own bytes; through copies, the buffer's.
+            EXPECT_EQ(r.packets, access == XtfAccess::InPlace ? file.data() : buf.data());
+            ASSERT_NE(r.packets, nullptr);
+            EXPECT_TRUE(std::equal(file.begin(), file.begin() + static_cast<long>(r.bytes), r.packets));
+        }
     }
 }
 
@@ -257,11 +270,16 @@ TEST(XtfReader, HostilePacketsGiveAStatusNeverAnOverrun) {
          kPacketBufferSize, XtfReadStatus::UnknownType, 32},
     };
     for (const auto& c : cases) {
-        XtfMemorySource src(c.file);
-        std::vector<std::uint8_t> buf(c.capacity);
-        XtfReadResult r = ReadXTFFormatFileData(src, buf.data(), buf.size());
-        EXPECT_EQ(r.status, c.status) << c.what;
-        EXPECT_EQ(r.bytes, c.bytes) << c.what;
+        std::uint64_t position[2] = {};
+        for (const XtfAccess access : {XtfAccess::InPlace, XtfAccess::CopiesOnly}) {
+            XtfMemorySource src(c.file, access);
+            std::vector<std::uint8_t> buf(c.capacity);
+            XtfReadResult r = ReadXTFFormatFileData(src, buf.data(), buf.size());
+            EXPECT_EQ(r.status, c.status) << c.what;
+            EXPECT_EQ(r.bytes, c.bytes) << c.what;
+            position[access == XtfAccess::InPlace] = src.tell();
+        }
+        EXPECT_EQ(position[0], position[1]) << c.what;  // the next read starts at the same place
     }
 }
 
@@ -469,13 +487,53 @@ TEST(XtfRun, EveryCutOfAFileKeepsTheWholePingsBeforeIt) {
     std::vector<std::uint8_t> buffer(kPacketBufferSize);
     for (std::size_t cut = 0; cut <= file.size(); cut += 37) {
         const Bytes part(file.begin(), file.begin() + static_cast<long>(cut));
-        XtfMemorySource src(part);
-        RecordingSink sink;
-        std::ostringstream out, err;
-        XtfRunResult r = ReadXTFFile(src, buffer.data(), buffer.size(), sink, out, err);
-        const auto whole = static_cast<std::size_t>(
-            std::count_if(ping_ends.begin(), ping_ends.end(), [&](std::size_t end) { return end <= cut; }));
-        ASSERT_EQ(sink.pings.size(), whole) << "cut at " << cut;
-        ASSERT_EQ(r.status, cut < 1024 ? kStatusFailed : kStatusOk) << "cut at " << cut;
+        std::string texts[2];
+        for (const XtfAccess access : {XtfAccess::InPlace, XtfAccess::CopiesOnly}) {
+            XtfMemorySource src(part, access);
+            RecordingSink sink;
+            std::ostringstream out, err;
+            XtfRunResult r = ReadXTFFile(src, buffer.data(), buffer.size(), sink, out, err);
+            const auto whole = static_cast<std::size_t>(
+                std::count_if(ping_ends.begin(), ping_ends.end(), [&](std::size_t end) { return end <= cut; }));
+            ASSERT_EQ(sink.pings.size(), whole) << "cut at " << cut;
+            ASSERT_EQ(r.status, cut < 1024 ? kStatusFailed : kStatusOk) << "cut at " << cut;
+            texts[access == XtfAccess::InPlace] = out.str() + "|" + err.str();
+        }
+        ASSERT_EQ(texts[0], texts[1]) << "cut at " << cut;
     }
+}
+
+TEST(XtfPrint, LineTextGivesWhatPrintfGives) {
+    std::vector<double> values = {0.0,     -0.0,        0.5,      1.0000005, 2.5e-7,   -2.5e-7,  0.0000015,
+                                  45.5,    -12.25,      1e300,    -1.7976931348623157e308, 5e-324, 123456.9999995,
+                                  HUGE_VAL, -HUGE_VAL, std::nan(""), -std::nan("")};
+    std::mt19937_64 gen(3);
+    for (int i = 0; i < 3000; ++i) {
+        const std::uint64_t bits = gen();
+        double d;
+        std::memcpy(&d, &bits, sizeof d);
+        values.push_back(d);                                      // any bit pattern
+        values.push_back(std::ldexp(double(bits >> 11), -53) * 360.0 - 180.0);  // a coordinate
+        values.push_back(static_cast<float>(std::ldexp(double(bits >> 40), -20)));  // a float duration
+    }
+    for (const double v : values) {
+        for (const int precision : {1, 6}) {
+            std::ostringstream os;
+            LineText().text("Y=").fixed(v, precision).text(";").write_to(os);
+            char expect[400];
+            std::snprintf(expect, sizeof expect, "Y=%.*f;", precision, v);
+            ASSERT_EQ(os.str(), expect) << v;
+        }
+    }
+    for (const unsigned v : {0u, 1u, 9u, 10u, 59u, 99u, 100u, 255u, 2024u, 65535u}) {
+        std::ostringstream os;
+        LineText().two_digits(v).text(":").number(v).text(":").number(-long(v) - 1).write_to(os);
+        char expect[64];
+        std::snprintf(expect, sizeof expect, "%02u:%d:%d", v, int(v), -int(v) - 1);
+        EXPECT_EQ(os.str(), expect) << v;
+    }
+    // The longest line printed per ping fits whole.
+    std::ostringstream os;
+    LineText().text("SONAR ").fixed(-1.7976931348623157e308, 6).text(" X=").fixed(-1.7976931348623157e308, 6).write_to(os);
+    EXPECT_EQ(os.str().size(), 6 + 317 + 3 + 317u);  // sign, 309 digits, point, 6 decimals
 }
