@@ -168,6 +168,15 @@ void INIT_DISPLAY(ProfileState& p, int NVP, int SHOTNUM, int Rep) {
                          std::to_string(bytes / (1024 * 1024)) + " MB) is too large to allocate.");
   };
   if (width > MAXSHOT * 10LL || bytes > MAX_PROFILE_BYTES) throw too_large();
+  // A run over the same extent again paints the previous profile white, in place, when nothing
+  // else holds it: no new mapping whose every page the system must clear first.
+  if (p.BITMAP.width() == w && p.BITMAP.height() == h && p.BITMAP.format() == QImage::Format_RGB32 &&
+      p.BITMAP.isDetached()) {
+    std::memset(p.BITMAP.bits(), 0xff, std::size_t(p.BITMAP.sizeInBytes()));
+    p.PROF_HEIGHT = height;
+    p.PROF_WIDTH = int(width);
+    return;
+  }
   // The previous profile goes first, so that two never coexist.
   p.BITMAP = QImage();
   QImage img = white_profile_image(int(w), int(h));

@@ -1,6 +1,7 @@
 // run_loop_bench: a run with an empty sequence over an 80,000-trace, 2,000-sample SEG-Y file
 // (profile at NVP 1000) against reading the same traces with READ_SEGY + APPLY_TIME_WIN alone,
-// and a single DRAW_PROFILE column. Prints the ratio of the two passes measured in this run and
+// and a single DRAW_PROFILE column. Prints the time of every pass (the first run makes its
+// profile bitmap, the next one paints it white again), the ratio of the best passes of this run and
 // the peak resident memory. The file is made under /tmp on the first start (about 660 MB).
 //
 // usage: run_loop_bench [--benchmark_filter=...]   (TARVOLIN_BENCH_TRACES overrides 80000)
@@ -77,6 +78,7 @@ void BM_ReadOnly(benchmark::State& state) {
     benchmark::DoNotOptimize(st->TRACE.SWEEP[100]);
     const double t = seconds_since(t0);
     g_read_best = g_read_best == 0 ? t : std::min(g_read_best, t);
+    std::fprintf(stderr, "read pass %.3f s\n", t);
   }
   state.SetItemsProcessed(state.iterations() * g_traces);
 }
@@ -99,6 +101,7 @@ void BM_RunEmptySequence(benchmark::State& state) {
     finish_run_files(rc);
     const double t = seconds_since(t0);
     g_run_best = g_run_best == 0 ? t : std::min(g_run_best, t);
+    std::fprintf(stderr, "run pass %.3f s\n", t);
     if (r.processed != g_traces || !r.error.empty()) state.SkipWithError("run incomplete");
   }
   state.SetItemsProcessed(state.iterations() * g_traces);

@@ -128,6 +128,33 @@ TEST(InitDisplay, SizesAndWhiteBitmap) {
   }
 }
 
+TEST(InitDisplay, ANewRunOfTheSameExtentPaintsTheOldBitmapWhite) {
+  ProfileState p;
+  INIT_DISPLAY(p, 501, 40, 3);
+  DATAREA tr;
+  for (int i = 1; i <= 501; ++i) tr.SWEEP[std::size_t(i)] = 30000;
+  for (int x = 51; x < 51 + 120; ++x) DRAW_PROFILE(p, 0, 10, 32768, tr, x, 501);
+  const uchar* first = p.BITMAP.constBits();
+  ASSERT_FALSE(run_test::white(p.BITMAP, 100, 300));
+  // Nothing else holds it: the same pixels, white again, the sizes of the new run.
+  INIT_DISPLAY(p, 500, 40, 3);
+  EXPECT_EQ(p.BITMAP.constBits(), first);
+  EXPECT_EQ(p.PROF_HEIGHT, 499);
+  for (int y = 0; y < p.BITMAP.height(); y += 7)
+    for (int x = 0; x < p.BITMAP.width(); x += 3) ASSERT_TRUE(run_test::white(p.BITMAP, x, y)) << x << "," << y;
+  // A copy held elsewhere (a saved or shown profile) keeps its pixels; the run gets a new bitmap.
+  for (int x = 51; x < 51 + 120; ++x) DRAW_PROFILE(p, 0, 10, 32768, tr, x, 499);
+  const QImage kept = p.BITMAP;
+  INIT_DISPLAY(p, 500, 40, 3);
+  EXPECT_NE(p.BITMAP.constBits(), kept.constBits());
+  EXPECT_FALSE(run_test::white(kept, 100, 300));
+  EXPECT_TRUE(run_test::white(p.BITMAP, 100, 300));
+  // Another extent: a new bitmap of its own size.
+  INIT_DISPLAY(p, 500, 41, 3);
+  EXPECT_EQ(p.BITMAP.width(), 223);
+  EXPECT_TRUE(run_test::white(p.BITMAP, 100, 300));
+}
+
 TEST(InitDisplay, TooLargeProfileNamesItsSizeAndKeepsTheOldOne) {
   ProfileState p;
   INIT_DISPLAY(p, 100, 10, 1);
