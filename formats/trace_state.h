@@ -37,10 +37,19 @@ struct LonLat {
 
 class TraceState {
  private:
-  // Storage of the large buffers; the public references below name them.
-  std::unique_ptr<DATAREA> trace_store_ = std::make_unique<DATAREA>();
-  std::unique_ptr<DATAREA> buffer_store_ = std::make_unique<DATAREA>();
-  std::unique_ptr<DATAREA> rms_store_ = std::make_unique<DATAREA>();
+  // Storage of the large buffers; the public references below name them. The three trace
+  // buffers share one block in which each starts about 1 KB further into a 4 KB page than the
+  // one before: copying samples between two of them (the time window copies BUFFER into TRACE for
+  // every trace) then never has its loads wait on stores that only look alike in their low 12
+  // address bits, which separate heap blocks of this size would make them do.
+  struct TraceBuffers {
+    DATAREA trace;
+    char gap1[1088];
+    DATAREA buffer;
+    char gap2[1088];
+    DATAREA rms;
+  };
+  std::unique_ptr<TraceBuffers> buffers_ = std::make_unique<TraceBuffers>();
   std::unique_ptr<DATA_ARRAY> signal_store_ = std::make_unique<DATA_ARRAY>();
 
  public:
@@ -56,9 +65,9 @@ class TraceState {
   }
 
   // --- Trace buffers ---------------------------------------------------------------------
-  DATAREA& TRACE = *trace_store_;      // the current trace, samples 1..NCAMP
-  DATAREA& BUFFER = *buffer_store_;    // the raw trace as read, before windowing
-  DATAREA& RMSTRACE = *rms_store_;     // mean trace of the selected shots
+  DATAREA& TRACE = buffers_->trace;    // the current trace, samples 1..NCAMP
+  DATAREA& BUFFER = buffers_->buffer;  // the raw trace as read, before windowing
+  DATAREA& RMSTRACE = buffers_->rms;   // mean trace of the selected shots
   DATA_ARRAY& SIGNAL = *signal_store_; // the current SEG-2 shot record
 
   // --- Acquisition parameters of the open input -----------------------------------------
