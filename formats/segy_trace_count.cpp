@@ -2,6 +2,7 @@
 #include "formats/segy_trace_count.h"
 
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -53,23 +54,22 @@ class HeaderReader {
 // First index k in [1, n) whose header (at reel + k * stride) does not hold NS, or N.
 long long first_different(const HeaderReader& r, long long stride, long long n, int ns) {
   const unsigned hw = std::thread::hardware_concurrency();
-  const long long workers = std::clamp<long long>(hw == 0 ? 1 : hw, 1, 8);
+  const long long workers = std::clamp<long long>(hw == 0 ? 1 : hw, 1, 16);
   std::atomic<long long> first{n};
-  auto scan = [&](long long from, long long to, bool own_descriptor) {
-    // A helper thread reads through a descriptor of its own: threads sharing one open file
-    // contend on it in every read.
-    int fd = -1;
-    if (own_descriptor) fd = ::open(("/proc/self/fd/" + std::to_string(r.fd())).c_str(), O_RDONLY | O_CLOEXEC);
-    const HeaderReader mine(fd >= 0 ? fd : r.fd(), r.little());
-    struct Closer {
-      int fd;
-      ~Closer() {
-        if (fd >= 0) ::close(fd);
-      }
-    } closer{fd};
+  // The predicted headers are looked at through a read-only mapping of the span for the
+  // duration of the count (a page fault per trace instead of a system call); where the file
+  // cannot be mapped, by positioned reads.
+  const long long span = kReelSize + (n - 1) * stride + kHeader;
+  void* map = ::mmap(nullptr, std::size_t(span), PROT_READ, MAP_SHARED, r.fd(), 0);
+  if (map == MAP_FAILED) map = nullptr;
+  if (map) ::madvise(map, std::size_t(span), MADV_RANDOM);
+  const std::uint8_t* const bytes = static_cast<const std::uint8_t*>(map);
+  auto scan = [&](long long from, long long to) {
     for (long long k = from; k < to; ++k) {
       if ((k & 1023) == 0 && k >= first.load(std::memory_order_relaxed)) return;
-      if (mine.samples_at(kReelSize + k * stride) != ns) {
+      const long long at = kReelSize + k * stride;
+      const int got = bytes ? int(load_u16(bytes + at + kSamplesOffset, r.little())) : r.samples_at(at);
+      if (got != ns) {
         long long cur = first.load();
         while (k < cur && !first.compare_exchange_weak(cur, k)) {
         }
@@ -81,10 +81,11 @@ long long first_different(const HeaderReader& r, long long stride, long long n, 
   const long long chunk = (n - 1 + workers - 1) / workers;
   for (long long w = 1; w < workers; ++w) {
     const long long from = 1 + w * chunk;
-    if (from < n) threads.emplace_back(scan, from, std::min(n, from + chunk), true);
+    if (from < n) threads.emplace_back(scan, from, std::min(n, from + chunk));
   }
-  scan(1, std::min(n, 1 + chunk), false);
+  scan(1, std::min(n, 1 + chunk));
   for (auto& t : threads) t.join();
+  if (map) ::munmap(map, std::size_t(span));
   return first.load();
 }
 
