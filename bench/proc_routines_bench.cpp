@@ -9,6 +9,7 @@
 #include <memory>
 #include <vector>
 
+#include "formats/sample_copy.h"
 #include "formats/trace_state.h"
 #include "processing/deconvolution.h"
 #include "processing/fft.h"
@@ -55,7 +56,9 @@ void BM_Transform(benchmark::State& st) {
   std::vector<TCOMPLEX> src(n), buf(n);
   for (int i = 0; i < n; ++i) src[i] = {v[2 * i], v[2 * i + 1]};
   for (auto _ : st) {
-    std::copy(src.begin(), src.end(), buf.begin());
+    // The input is put back the same way for both transforms (a plain copy loop: the C
+    // library's copy is slow for some placements of the two arrays on some processors).
+    copy_doubles(&buf[0].REAL, &src[0].REAL, 2 * std::size_t(n));
     fourier_transform_in_place(buf, +1);
     benchmark::DoNotOptimize(buf.data());
   }
@@ -79,7 +82,7 @@ void BM_FFTW(benchmark::State& st) {
   fftw_plan plan = fftw_plan_dft_1d(n, buf, buf, FFTW_BACKWARD, FFTW_MEASURE);
   for (int i = 0; i < n; ++i) src[i][0] = v[2 * i], src[i][1] = v[2 * i + 1];
   for (auto _ : st) {
-    std::copy(&src[0][0], &src[0][0] + 2 * n, &buf[0][0]);
+    copy_doubles(&buf[0][0], &src[0][0], 2 * std::size_t(n));
     fftw_execute(plan);
     benchmark::DoNotOptimize(buf);
   }

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <limits>
 
+#include "formats/sample_copy.h"
 #include "formats/segy_byte_order.h"
 
 namespace tarvolin {
@@ -150,7 +151,7 @@ inline void decode_ibm_block(const std::uint8_t* __restrict bytes, std::size_t n
   const std::size_t m = cond ? std::min(n, n_cond) : 0;
   if (m == 0) return;
   if (identity)
-    std::memcpy(cond, out, m * sizeof(double));
+    copy_doubles(cond, out, m);
   else
     for (std::size_t i = 0; i < m; ++i) cond[i] = mul * (add + out[i]);
 }

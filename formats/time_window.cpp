@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "formats/sample_copy.h"
 #include "formats/text_numbers.h"
 #include "formats/trace_state.h"
 
@@ -38,7 +39,7 @@ std::string APPLY_TIME_WIN(TraceState& st, const DATAREA& INSIG, DATAREA& OUTSIG
     const int f = fs > 0 ? int(fs) : 0;
     const int count = std::min(st.NCAMP, MAXSAM + 1 - f);
     if (count > 0)
-      std::memmove(OUTSIG.SWEEP.data() + 1, INSIG.SWEEP.data() + 1 + f, std::size_t(count) * sizeof(double));
+      copy_doubles(OUTSIG.SWEEP.data() + 1, INSIG.SWEEP.data() + 1 + f, std::size_t(count));
   }
   return status;
 }

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "formats/errors.h"
+#include "formats/sample_copy.h"
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -258,7 +259,7 @@ void transform(TCOMPLEX* data, int n, const Plan& plan) {
   }
   thread_local std::vector<TCOMPLEX> copy;
   if (copy.size() < std::size_t(n)) copy.resize(n);
-  std::copy(data, data + n, copy.begin());
+  copy_doubles(reinterpret_cast<double*>(copy.data()), d, 2 * std::size_t(n));
   permute_first_stages<Sign>(copy.data(), data, n, plan);
   int h = 4;
   const TCOMPLEX* tw = plan.twiddle.data();
