@@ -9,6 +9,9 @@
 #include <cstring>
 #include <new>
 #include <string>
+#include <system_error>
+#include <thread>
+#include <vector>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -118,6 +121,29 @@ void unmap_pixels(void* info) {
   delete m;
 }
 
+// All bits set in `bytes` bytes (RGB32 white). A large bitmap is filled by several threads: one
+// core alone can neither write memory nor have the system supply fresh pages as fast as several.
+void fill_white(uchar* p, std::size_t bytes) {
+  constexpr std::size_t PIECE_FROM = std::size_t(32) << 20;
+  const unsigned hw = std::thread::hardware_concurrency();
+  const std::size_t pieces = std::min<std::size_t>({hw == 0 ? 1 : hw, 8, bytes / PIECE_FROM + 1});
+  if (pieces <= 1) {
+    std::memset(p, 0xff, bytes);
+    return;
+  }
+  const std::size_t piece = (bytes / pieces + 4095) / 4096 * 4096;
+  std::vector<std::thread> threads;
+  std::size_t at = piece;  // the first piece is this thread's
+  try {
+    for (; at < bytes; at += piece)
+      threads.emplace_back([p, at, n = std::min(piece, bytes - at)] { std::memset(p + at, 0xff, n); });
+  } catch (const std::system_error&) {
+    std::memset(p + at, 0xff, bytes - at);  // no more threads to be had: the rest here
+  }
+  std::memset(p, 0xff, std::min(piece, bytes));
+  for (auto& t : threads) t.join();
+}
+
 // A white RGB32 image whose rows start on 64-byte boundaries (so that a block of 16 pixels of a
 // row is one cache line), in its own mapping. A null image when the memory cannot be had.
 QImage white_profile_image(int w, int h) {
@@ -144,7 +170,7 @@ QImage white_profile_image(int w, int h) {
     return QImage();
   }
   // RGB32 white is all bits set; one pass, so each page is faulted in and written once.
-  std::memset(base, 0xff, bytes);
+  fill_white(static_cast<uchar*>(base), bytes);
   try {
     QImage img(static_cast<uchar*>(base), w, h, bpl, QImage::Format_RGB32, unmap_pixels, info);
     if (img.isNull()) unmap_pixels(info);
@@ -172,7 +198,7 @@ void INIT_DISPLAY(ProfileState& p, int NVP, int SHOTNUM, int Rep) {
   // else holds it: no new mapping whose every page the system must clear first.
   if (p.BITMAP.width() == w && p.BITMAP.height() == h && p.BITMAP.format() == QImage::Format_RGB32 &&
       p.BITMAP.isDetached()) {
-    std::memset(p.BITMAP.bits(), 0xff, std::size_t(p.BITMAP.sizeInBytes()));
+    fill_white(p.BITMAP.bits(), std::size_t(p.BITMAP.sizeInBytes()));
     p.PROF_HEIGHT = height;
     p.PROF_WIDTH = int(width);
     return;
