@@ -2,7 +2,6 @@
 #include "formats/segy_trace_count.h"
 
 #include <fcntl.h>
-#include <sys/mman.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -11,6 +10,7 @@
 #include <climits>
 #include <cstdint>
 #include <string>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -56,36 +56,46 @@ long long first_different(const HeaderReader& r, long long stride, long long n, 
   const unsigned hw = std::thread::hardware_concurrency();
   const long long workers = std::clamp<long long>(hw == 0 ? 1 : hw, 1, 16);
   std::atomic<long long> first{n};
-  // The predicted headers are looked at through a read-only mapping of the span for the
-  // duration of the count (a page fault per trace instead of a system call); where the file
-  // cannot be mapped, by positioned reads.
-  const long long span = kReelSize + (n - 1) * stride + kHeader;
-  void* map = ::mmap(nullptr, std::size_t(span), PROT_READ, MAP_SHARED, r.fd(), 0);
-  if (map == MAP_FAILED) map = nullptr;
-  if (map) ::madvise(map, std::size_t(span), MADV_RANDOM);
-  const std::uint8_t* const bytes = static_cast<const std::uint8_t*>(map);
-  auto scan = [&](long long from, long long to) {
-    for (long long k = from; k < to; ++k) {
-      if ((k & 1023) == 0 && k >= first.load(std::memory_order_relaxed)) return;
-      const long long at = kReelSize + k * stride;
-      const int got = bytes ? int(load_u16(bytes + at + kSamplesOffset, r.little())) : r.samples_at(at);
-      if (got != ns) {
-        long long cur = first.load();
-        while (k < cur && !first.compare_exchange_weak(cur, k)) {
+  constexpr long long BLOCK = 256;
+  std::atomic<long long> next{1};
+  auto scan = [&](bool own_descriptor) {
+    // A helper thread reads through a descriptor of its own: threads sharing one open file
+    // contend on it in every read.
+    int fd = -1;
+    if (own_descriptor) fd = ::open(("/proc/self/fd/" + std::to_string(r.fd())).c_str(), O_RDONLY | O_CLOEXEC);
+    const HeaderReader mine(fd >= 0 ? fd : r.fd(), r.little());
+    struct Closer {
+      int fd;
+      ~Closer() {
+        if (fd >= 0) ::close(fd);
+      }
+    } closer{fd};
+    // Blocks of traces are taken in order as each thread comes to them, so that the threads
+    // started last (each start costs its time) do less.
+    for (;;) {
+      const long long from = next.fetch_add(BLOCK);
+      if (from >= n || from >= first.load(std::memory_order_relaxed)) return;
+      const long long to = std::min(n, from + BLOCK);
+      for (long long k = from; k < to; ++k) {
+        if (mine.samples_at(kReelSize + k * stride) != ns) {
+          long long cur = first.load();
+          while (k < cur && !first.compare_exchange_weak(cur, k)) {
+          }
+          return;
         }
-        return;
       }
     }
   };
   std::vector<std::thread> threads;
-  const long long chunk = (n - 1 + workers - 1) / workers;
-  for (long long w = 1; w < workers; ++w) {
-    const long long from = 1 + w * chunk;
-    if (from < n) threads.emplace_back(scan, from, std::min(n, from + chunk));
+  for (long long w = 1; w < workers && w * BLOCK < n; ++w) {
+    try {
+      threads.emplace_back(scan, true);
+    } catch (const std::system_error&) {
+      break;  // fewer helpers: the blocks are shared by those there are
+    }
   }
-  scan(1, std::min(n, 1 + chunk));
+  scan(false);
   for (auto& t : threads) t.join();
-  if (map) ::munmap(map, std::size_t(span));
   return first.load();
 }
 
