@@ -123,8 +123,8 @@ void BM_DrawColumn(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_ReadOnly)->Iterations(2)->Unit(benchmark::kSecond)->UseRealTime();
-BENCHMARK(BM_RunEmptySequence)->Iterations(2)->Unit(benchmark::kSecond)->UseRealTime();
+BENCHMARK(BM_ReadOnly)->Iterations(5)->Unit(benchmark::kSecond)->UseRealTime();
+BENCHMARK(BM_RunEmptySequence)->Iterations(5)->Unit(benchmark::kSecond)->UseRealTime();
 BENCHMARK(BM_DrawColumn)->Arg(0)->Arg(8);
 
 int main(int argc, char** argv) {
