@@ -35,6 +35,15 @@ void store_position(TraceState& st, int shot, std::string text) {
   st.POSITION_BUFFER[std::size_t(shot)] = std::move(text);
 }
 
+// The SEG-Y position text straight into the shot's store, in the room of the text it held: a
+// second run over a line allocates nothing here.
+void store_segy_position(TraceState& st, int shot) {
+  if (!TraceState::valid_shot(shot)) return;
+  std::string& text = st.POSITION_BUFFER[std::size_t(shot)];
+  put_segy_position_text(st, text);
+  if (text.size() > MAX_POSITION_TEXT) text.resize(MAX_POSITION_TEXT);
+}
+
 }  // namespace
 
 RunReader run_reader_of(const std::string& INFILENAME) {
@@ -116,7 +125,7 @@ RunResult run_shots(RunContext& rc, const RunSettings& set, const RunReaders& re
           st.LATSTR = fmt_fixed(st.LATITUDE, 8);
           st.LONSTR = fmt_fixed(st.LONGITUDE, 8);
           if (rc.pos.Keep_NAV_BOX) {
-            store_position(st, shot, segy_position_text(st));
+            store_segy_position(st, shot);
             if (TraceState::valid_shot(shot)) st.LONLATBUFFER[std::size_t(shot)] = {st.LONGITUDE, st.LATITUDE};
           } else {
             store_position(st, shot, rc.pos.grid.Cells(shot));

@@ -46,12 +46,22 @@ void NavigationGrid::size_for_shots(int rows) {
   notify();
 }
 
-std::string segy_position_text(const TraceState& st) {
-  std::string s = st.PINGSTR;
-  for (const std::string* t : {&st.YEARSTR, &st.DAYSTR, &st.HSTR, &st.MSTR, &st.SSTR, &st.LATSTR, &st.LONSTR}) {
-    s += ' ';
-    s += *t;
+void put_segy_position_text(const TraceState& st, std::string& out) {
+  const std::string* const parts[] = {&st.PINGSTR, &st.YEARSTR, &st.DAYSTR, &st.HSTR,
+                                      &st.MSTR,    &st.SSTR,    &st.LATSTR, &st.LONSTR};
+  std::size_t n = 7;
+  for (const std::string* t : parts) n += t->size();
+  out.clear();
+  out.reserve(n);
+  for (const std::string* t : parts) {
+    if (t != parts[0]) out += ' ';
+    out += *t;
   }
+}
+
+std::string segy_position_text(const TraceState& st) {
+  std::string s;
+  put_segy_position_text(st, s);
   return s;
 }
 

@@ -64,5 +64,7 @@ void WRITE_FIX(PositioningState& pos, const TraceState& st, int SCOPPIO);
 // The position text of a SEG-Y shot: PINGSTR, YEARSTR, DAYSTR, HSTR, MSTR, SSTR, LATSTR and
 // LONSTR joined by single blanks.
 std::string segy_position_text(const TraceState& st);
+// The same text written into `out` (cleared first), in the room `out` already has.
+void put_segy_position_text(const TraceState& st, std::string& out);
 
 }  // namespace tarvolin
