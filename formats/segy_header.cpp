@@ -39,10 +39,16 @@ void TZHeader::add_field(const char* name, const char* type, int offset, int siz
   const std::string_view t = type;
   f.FTYPESIZE = (t == "Integer" || t == "Float") ? 4 : (t == "ByteArray") ? size : 2;
   f.FOFFSET = offset;
+  // Keys point into the table's own strings: when the table grows, its strings move and the
+  // index is made anew; else the new key is added (a key already there keeps its first entry).
+  const bool grows = HEADER_FIELDS.size() == HEADER_FIELDS.capacity();
   HEADER_FIELDS.push_back(std::move(f));
-  // Keys point into the table's own strings; the table is reserved, so they do not move.
-  index_.clear();
-  for (int i = 0; i < int(HEADER_FIELDS.size()); ++i) index_.emplace(HEADER_FIELDS[i].FNAME, i);
+  if (grows) {
+    index_.clear();
+    for (int i = 0; i < int(HEADER_FIELDS.size()); ++i) index_.emplace(HEADER_FIELDS[i].FNAME, i);
+  } else {
+    index_.emplace(HEADER_FIELDS.back().FNAME, int(HEADER_FIELDS.size()) - 1);
+  }
 }
 
 int TZHeader::find_field(std::string_view name) const {
@@ -50,9 +56,10 @@ int TZHeader::find_field(std::string_view name) const {
   return it == index_.end() ? -1 : it->second;
 }
 
-FieldValue TZHeader::GETFIELDVALUE(std::string_view FIELD_NAME) const {
-  const int k = find_field(FIELD_NAME);
-  if (k < 0) return {};
+FieldValue TZHeader::GETFIELDVALUE(std::string_view FIELD_NAME) const { return field_value(find_field(FIELD_NAME)); }
+
+FieldValue TZHeader::field_value(int k) const {
+  if (k < 0 || k >= int(HEADER_FIELDS.size())) return {};
   const RHEADERFIELD& f = HEADER_FIELDS[std::size_t(k)];
   if (f.FOFFSET < 0 || f.FOFFSET + f.FTYPESIZE > SIZE) return {};
   const std::uint8_t* p = BIN_DATA.data() + f.FOFFSET;
@@ -236,6 +243,12 @@ void TSEGYTraceHeader::INITHEADERFIELDS() {
       {"overtravel_associated_with_taper_at_start_or_end", "Short", 178},
   };
   for (const auto& e : table) add_field(e.name, e.type, e.offset);
+  position_fields_ = {find_field("coordinate_multiplication_scalar_for_bytes_73-88"),
+                      find_field("coordinate_units"),
+                      find_field("source_x_feet_or_meters_or_longitude"),
+                      find_field("source_y_feet_or_meters_or_latitude"),
+                      find_field("receiver_x_feet_or_meters_or_longitude"),
+                      find_field("receiver_y_feet_or_meters_or_latitude")};
 }
 
 void TSEGYTraceHeader::set_latlon(const char* xkey, const char* ykey, double lat, double lon, int munit) {
@@ -253,32 +266,32 @@ void TSEGYTraceHeader::set_latlon(const char* xkey, const char* ykey, double lat
   SETFIELDVALUE(ykey, static_cast<long long>(saturate_int32(lat)));
 }
 
-void TSEGYTraceHeader::get_latlon(const char* xkey, const char* ykey, double& lat, double& lon) const {
+void TSEGYTraceHeader::get_latlon(int xk, int yk, double& lat, double& lon) const {
   // Scalar 0 counts as 1; a negative scalar divides. Dividing (rather than multiplying by the
   // reciprocal) keeps whole results exact: 7200000 / 1000 / 3600 is exactly 2.
-  const long long s = GETFIELDVALUE("coordinate_multiplication_scalar_for_bytes_73-88").as_int();
-  const bool arcsec = GETFIELDVALUE("coordinate_units").as_int() == 2;
+  const long long s = field_value(position_fields_.scalar).as_int();
+  const bool arcsec = field_value(position_fields_.units).as_int() == 2;
   auto scale = [&](long long raw) {
     double v = double(raw);
     if (s > 0) v *= double(s);
     if (s < 0) v /= double(-s);
     return arcsec ? v / 3600.0 : v;
   };
-  lon = scale(GETFIELDVALUE(xkey).as_int());
-  lat = scale(GETFIELDVALUE(ykey).as_int());
+  lon = scale(field_value(xk).as_int());
+  lat = scale(field_value(yk).as_int());
 }
 
 void TSEGYTraceHeader::SETSOURCELATLON(double LAT, double LON, int /*MSCALAR*/, int MUNIT) {
   set_latlon("source_x_feet_or_meters_or_longitude", "source_y_feet_or_meters_or_latitude", LAT, LON, MUNIT);
 }
 void TSEGYTraceHeader::GETSOURCELATLON(double& LAT, double& LON) const {
-  get_latlon("source_x_feet_or_meters_or_longitude", "source_y_feet_or_meters_or_latitude", LAT, LON);
+  get_latlon(position_fields_.source_x, position_fields_.source_y, LAT, LON);
 }
 void TSEGYTraceHeader::SETRECEIVERLATLON(double LAT, double LON, int /*MSCALAR*/, int MUNIT) {
   set_latlon("receiver_x_feet_or_meters_or_longitude", "receiver_y_feet_or_meters_or_latitude", LAT, LON, MUNIT);
 }
 void TSEGYTraceHeader::GETRECEIVERLATLON(double& LAT, double& LON) const {
-  get_latlon("receiver_x_feet_or_meters_or_longitude", "receiver_y_feet_or_meters_or_latitude", LAT, LON);
+  get_latlon(position_fields_.receiver_x, position_fields_.receiver_y, LAT, LON);
 }
 
 }  // namespace tarvolin

@@ -81,6 +81,9 @@ class TZHeader : public TZObject {
 
   // Index of the first entry with the key, or -1.
   int find_field(std::string_view name) const;
+  // The value of entry k, as GETFIELDVALUE gives it by name; empty for an index outside the
+  // table. Readers of every trace look their entries up once and read them by index.
+  FieldValue field_value(int k) const;
 
  protected:
   void add_field(const char* name, const char* type, int offset, int size = 0);
@@ -113,7 +116,12 @@ class TSEGYTraceHeader : public TZHeader {
 
  private:
   void set_latlon(const char* xkey, const char* ykey, double lat, double lon, int munit);
-  void get_latlon(const char* xkey, const char* ykey, double& lat, double& lon) const;
+  void get_latlon(int xk, int yk, double& lat, double& lon) const;
+  // Entries of the position fields, looked up once when the table is made: every trace's
+  // position is read through them.
+  struct PositionFields {
+    int scalar = -1, units = -1, source_x = -1, source_y = -1, receiver_x = -1, receiver_y = -1;
+  } position_fields_;
 };
 
 }  // namespace tarvolin

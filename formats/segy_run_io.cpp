@@ -39,9 +39,38 @@ bool same_file(const std::string& a, const std::string& b) {
   return canonical_key(a) == canonical_key(b);
 }
 
+// Entries of the trace-header fields that every trace's reading takes, looked up by name once:
+// every trace header has the same table.
+struct ShotFields {
+  explicit ShotFields(const TSEGYTraceHeader& h)
+      : seq_line(h.find_field("trace_sequence_number_within_line")),
+        seq_reel(h.find_field("trace_sequence_number_within_reel")),
+        record(h.find_field("original_field_record_number")),
+        source_point(h.find_field("source_point_number")),
+        channel(h.find_field("trace_number_within_field_record")),
+        trace_id(h.find_field("trace_identification_code")),
+        interval(h.find_field("sample_interval_microseconds")),
+        delay(h.find_field("delay_time_between_source_and_recording_time")),
+        year(h.find_field("year_data_recorded")),
+        day(h.find_field("day_of_year")),
+        hour(h.find_field("hour_of_day_24_hour_clock")),
+        minute(h.find_field("minute_of_hour")),
+        second(h.find_field("second_of_minute_for_trace_start")),
+        units(h.find_field("coordinate_units")) {}
+  int seq_line, seq_reel, record, source_point, channel, trace_id, interval, delay, year, day, hour, minute, second,
+      units;
+};
+
+const ShotFields& shot_fields(const TSEGYTraceHeader& h) {
+  static const ShotFields fields(h);
+  return fields;
+}
+
+long long field(const TZHeader& h, int k) { return h.field_value(k).as_int(); }
+
 // The effective sample interval of the trace just read: its own, else the reel header's.
 int trace_interval(const TSEGYFile& f) {
-  const int own = int(field(*f.TRACE->HEADER, "sample_interval_microseconds"));
+  const int own = int(field(*f.TRACE->HEADER, shot_fields(*f.TRACE->HEADER).interval));
   if (own > 0) return own;
   return int(field(*f.HEADER, "sample_interval_for_this_reel_microseconds"));
 }
@@ -86,20 +115,21 @@ void READ_SEGY(TraceState& st, const std::string& FILENAME, int STARTSHOT, int /
   const int ns = in.TRACE->NUMSAMPLES();
   st.NCAMP = std::min(ns, MAX_TRACE_SAMPLES);
   SEGYHED& m = st.IN_SHOT_HEADER;
-  m.TRACE_NUMBER_LINE = std::int32_t(field(th, "trace_sequence_number_within_line"));
-  m.TRACE_NUMBER_REEL = std::int32_t(field(th, "trace_sequence_number_within_reel"));
-  m.FIELD_RECORD_NUMB = std::int32_t(field(th, "original_field_record_number"));
-  m.ENERGY_SOURCE_PO = std::int32_t(field(th, "source_point_number"));
-  m.CHANNEL_NUMBER = std::int32_t(field(th, "trace_number_within_field_record"));
-  m.TRACEID = std::int16_t(field(th, "trace_identification_code"));
+  const ShotFields& k = shot_fields(th);
+  m.TRACE_NUMBER_LINE = std::int32_t(field(th, k.seq_line));
+  m.TRACE_NUMBER_REEL = std::int32_t(field(th, k.seq_reel));
+  m.FIELD_RECORD_NUMB = std::int32_t(field(th, k.record));
+  m.ENERGY_SOURCE_PO = std::int32_t(field(th, k.source_point));
+  m.CHANNEL_NUMBER = std::int32_t(field(th, k.channel));
+  m.TRACEID = std::int16_t(field(th, k.trace_id));
   m.NUMBER_OF_SAMPLES = std::uint16_t(st.NCAMP);
-  m.SAMPLE_INTERVAL = std::int16_t(field(th, "sample_interval_microseconds"));
-  m.DELAY_RECORDING = std::int16_t(field(th, "delay_time_between_source_and_recording_time"));
-  m.YEAR_RECORDED = std::int16_t(field(th, "year_data_recorded"));
-  m.DAY_OF_YEAR = std::int16_t(field(th, "day_of_year"));
-  m.HOUR_OF_DAY = std::int16_t(field(th, "hour_of_day_24_hour_clock"));
-  m.MINUTE_OF_HOUR = std::int16_t(field(th, "minute_of_hour"));
-  m.SECOND_OF_MINUTE = std::int16_t(field(th, "second_of_minute_for_trace_start"));
+  m.SAMPLE_INTERVAL = std::int16_t(field(th, k.interval));
+  m.DELAY_RECORDING = std::int16_t(field(th, k.delay));
+  m.YEAR_RECORDED = std::int16_t(field(th, k.year));
+  m.DAY_OF_YEAR = std::int16_t(field(th, k.day));
+  m.HOUR_OF_DAY = std::int16_t(field(th, k.hour));
+  m.MINUTE_OF_HOUR = std::int16_t(field(th, k.minute));
+  m.SECOND_OF_MINUTE = std::int16_t(field(th, k.second));
   const int dt = trace_interval(in);
   if (dt > 0) {
     st.S_R = 1000.0 / double(dt);
@@ -107,7 +137,7 @@ void READ_SEGY(TraceState& st, const std::string& FILENAME, int STARTSHOT, int /
     st.Log(1, "RSEG: The sample interval of trace " + fmt_int(m.TRACE_NUMBER_REEL) +
                   " is not positive; the previous sampling rate is kept.");
   }
-  st.MUNIT = int(field(th, "coordinate_units"));
+  st.MUNIT = int(field(th, k.units));
 
   if (KEEPNAV) {
     double lat = 0, lon = 0;
@@ -128,8 +158,14 @@ void READ_SEGY(TraceState& st, const std::string& FILENAME, int STARTSHOT, int /
     st.HSTR = fmt_int(m.HOUR_OF_DAY);
     st.MSTR = fmt_int(m.MINUTE_OF_HOUR);
     st.SSTR = fmt_int(m.SECOND_OF_MINUTE);
-    st.SEGY_POSITION = fmt_int(m.FIELD_RECORD_NUMB) + ' ' + st.YEARSTR + ' ' + st.DAYSTR + ' ' + st.HSTR + ' ' +
-                       st.MSTR + ' ' + st.SSTR + ' ' + st.LATSTR + ' ' + st.LONSTR + ' ';
+    // Each part followed by a blank, in the room the text already has.
+    std::string& text = st.SEGY_POSITION;
+    text = fmt_int(m.FIELD_RECORD_NUMB);
+    text += ' ';
+    for (const std::string* part : {&st.YEARSTR, &st.DAYSTR, &st.HSTR, &st.MSTR, &st.SSTR, &st.LATSTR, &st.LONSTR}) {
+      text += *part;
+      text += ' ';
+    }
   }
 
 }
