@@ -6,7 +6,6 @@
 // padded traces are built in a large buffer and written in big writes. The byte counts are
 // gathered and written in blocks. Every other run, and every pipe, keeps the general loop.
 #include <fcntl.h>
-#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -17,6 +16,7 @@
 #include <vector>
 
 #include "tools/segy/corvex_state.h"
+#include "tools/segy/mapped_file.h"
 #include "tools/segy/segy_error.h"
 
 namespace corvex {
@@ -44,28 +44,6 @@ bool qualifies(const CorvexState& st) {
     const int out_code = out.format_code();
     return in_code == out_code || (segytools::is_known_format(in_code) && segytools::is_known_format(out_code));
 }
-
-// A read-only mapping of a whole file, unmapped at the end of its scope.
-class Mapping {
-public:
-    Mapping(int fd, std::size_t size, bool populate) : size_(size) {
-        if (size == 0) return;
-        void* p = mmap(nullptr, size, PROT_READ, MAP_PRIVATE | (populate ? MAP_POPULATE : 0), fd, 0);
-        if (p == MAP_FAILED) return;
-        data_ = static_cast<const unsigned char*>(p);
-        madvise(p, size, MADV_SEQUENTIAL);
-    }
-    ~Mapping() {
-        if (data_) munmap(const_cast<unsigned char*>(data_), size_);
-    }
-    Mapping(const Mapping&) = delete;
-    Mapping& operator=(const Mapping&) = delete;
-    const unsigned char* data() const { return data_; }
-
-private:
-    const unsigned char* data_ = nullptr;
-    std::size_t size_ = 0;
-};
 
 // The byte counts printed after each trace, gathered and written to err in blocks. Anything else
 // written to err must come after flush().
@@ -141,13 +119,7 @@ private:
     }
 
     void write_all(const unsigned char* data, std::size_t n) {
-        while (n > 0) {
-            const ssize_t w = ::write(out_fd_, data, std::min<std::size_t>(n, std::size_t{1} << 30));
-            if (w < 0 && errno == EINTR) continue;
-            if (w <= 0) failed();
-            data += w;
-            n -= static_cast<std::size_t>(w);
-        }
+        if (!segytools::write_all_to_descriptor(out_fd_, data, n)) failed();
     }
 
     void write_buffer() {
@@ -224,7 +196,7 @@ bool stream_traces(CorvexState& st) {
     const int out_code = st.out_segy_file.format_code();
     const bool converting = in_code != out_code;
     // A conversion reads every byte; a copy only the trace headers.
-    const Mapping map(in_fd, size > at ? size : 0, converting);
+    const segytools::MappedFile map(in_fd, size > at ? size : 0, converting);
     if (size > at && !map.data()) return false;
     segytools::flush_segy(st.out_segy_file);
 

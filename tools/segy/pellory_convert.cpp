@@ -1,10 +1,7 @@
 // Conversion of XTF sonar packets into 16-bit SEG-Y traces.
 #include "tools/segy/pellory_convert.h"
 
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
 #include <cmath>
 #include <condition_variable>
 #include <cstring>
@@ -36,22 +33,6 @@ void swap_int16_samples(const std::uint8_t* in, unsigned char* out, std::size_t 
         out[2 * i + 1] = in[2 * i];
     }
 }
-
-namespace {
-
-// All n bytes to the descriptor; false when a write fails.
-bool write_all(int fd, const unsigned char* p, std::size_t n) {
-    while (n > 0) {
-        const ssize_t put = ::write(fd, p, n);
-        if (put < 0 && errno == EINTR) continue;
-        if (put <= 0) return false;
-        p += put;
-        n -= static_cast<std::size_t>(put);
-    }
-    return true;
-}
-
-}  // namespace
 
 // Writes whole blocks to a descriptor on a thread of its own, one block at a time, so that the
 // next block is built while the last one is written.
@@ -97,7 +78,7 @@ private:
             const unsigned char* const p = data_;
             const std::size_t n = size_;
             lock.unlock();
-            const bool ok = write_all(fd_, p, n);
+            const bool ok = write_all_to_descriptor(fd_, p, n);
             lock.lock();
             if (!ok) failed_ = true;
             data_ = nullptr;
@@ -286,7 +267,7 @@ void SegyConverter::pass_block() {
         std::swap(block_, spare_);  // the writer was done with the spare before taking this one
         return;
     }
-    if (!write_all(fileno(out_.file), block_.get(), n)) prerror_and_exit("Cannot write output file.\n");
+    if (!write_all_to_descriptor(fileno(out_.file), block_.get(), n)) prerror_and_exit("Cannot write output file.\n");
 }
 
 void SegyConverter::flush_traces() {

@@ -2,8 +2,10 @@
 #include "tools/segy/segy_record.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <new>
 
@@ -234,6 +236,18 @@ void copy_segy_trace_data(const segy_record& from, segy_record& to, int first, i
         else convert_samples(in_format, source, out_format, to.raw.data(), n);
     }
     if (n * out_width < out_length) std::memset(to.raw.data() + n * out_width, 0, out_length - n * out_width);
+}
+
+bool write_all_to_descriptor(int fd, const void* data, std::size_t n) {
+    const auto* p = static_cast<const unsigned char*>(data);
+    while (n > 0) {
+        const ssize_t put = ::write(fd, p, std::min<std::size_t>(n, std::size_t{1} << 30));
+        if (put < 0 && errno == EINTR) continue;
+        if (put <= 0) return false;
+        p += put;
+        n -= static_cast<std::size_t>(put);
+    }
+    return true;
 }
 
 }  // namespace segytools

@@ -121,4 +121,8 @@ void copy_segy_trace_data(const segy_record& from, segy_record& to, int first, i
 // Resizes a byte buffer, turning an allocation failure into the fatal memory message.
 void resize_trace_buffer(std::vector<unsigned char>& buffer, std::size_t size);
 
+// All n bytes to a file descriptor by write(2), past any stdio buffer (the fast output paths of
+// the tools); false when a write fails.
+bool write_all_to_descriptor(int fd, const void* data, std::size_t n);
+
 }  // namespace segytools

@@ -1,7 +1,6 @@
 // File and memory byte sources of the XTF reader.
 #include "tools/segy/xtf_source.h"
 
-#include <sys/mman.h>
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -28,11 +27,8 @@ bool XtfFileSource::map_file() {
     if (bytes > std::numeric_limits<std::size_t>::max() ||
         bytes > static_cast<std::uint64_t>(std::numeric_limits<long>::max()))
         return false;
-    const int flags = MAP_PRIVATE | (bytes <= kPopulateLimit ? MAP_POPULATE : 0);
-    void* at = mmap(nullptr, static_cast<std::size_t>(bytes), PROT_READ, flags, fileno(file_), 0);
-    if (at == MAP_FAILED) return false;
-    madvise(at, static_cast<std::size_t>(bytes), MADV_SEQUENTIAL);
-    map_ = static_cast<const std::uint8_t*>(at);
+    mapping_ = segytools::MappedFile(fileno(file_), static_cast<std::size_t>(bytes), bytes <= kPopulateLimit);
+    if (!mapping_.data()) return false;
     size_ = bytes;
     pos_ = 0;
     return true;
@@ -57,8 +53,7 @@ bool XtfFileSource::open(const std::string& path) {
 }
 
 void XtfFileSource::close() {
-    if (map_) munmap(const_cast<std::uint8_t*>(map_), static_cast<std::size_t>(size_));
-    map_ = nullptr;
+    mapping_.reset();
     if (file_) std::fclose(file_);
     file_ = nullptr;
     pos_ = size_ = 0;
@@ -66,9 +61,9 @@ void XtfFileSource::close() {
 
 std::uint64_t XtfFileSource::read(void* dst, std::uint64_t n) {
     if (!file_ || n == 0) return 0;
-    if (map_) {
+    if (mapping_.data()) {
         const std::uint64_t got = pos_ < size_ ? std::min(n, size_ - pos_) : 0;
-        if (got) std::memcpy(dst, map_ + pos_, static_cast<std::size_t>(got));
+        if (got) std::memcpy(dst, mapping_.data() + pos_, static_cast<std::size_t>(got));
         pos_ += got;
         return got;
     }
@@ -79,7 +74,7 @@ std::uint64_t XtfFileSource::read(void* dst, std::uint64_t n) {
 
 bool XtfFileSource::seek(std::uint64_t pos) {
     if (!file_ || pos > static_cast<std::uint64_t>(std::numeric_limits<long>::max())) return false;
-    if (map_) {
+    if (mapping_.data()) {
         pos_ = pos;
         return true;
     }

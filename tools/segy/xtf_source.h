@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "tools/segy/mapped_file.h"
+
 namespace pellory {
 
 class XtfSource {
@@ -42,19 +44,18 @@ public:
     bool open(const std::string& path);
     bool is_open() const { return file_ != nullptr; }
     void close();
-    bool is_mapped() const { return map_ != nullptr; }
 
     std::uint64_t read(void* dst, std::uint64_t n) override;
     bool seek(std::uint64_t pos) override;
     std::uint64_t tell() const override { return pos_; }
     std::uint64_t size() const override { return size_; }
-    const std::uint8_t* contents() const override { return map_; }
+    const std::uint8_t* contents() const override { return mapping_.data(); }
 
 private:
     bool map_file();
 
     std::FILE* file_ = nullptr;
-    const std::uint8_t* map_ = nullptr;  // the whole file, when it is a regular file that maps
+    segytools::MappedFile mapping_;  // the whole file, when it is a regular file that maps
     std::unique_ptr<char[]> stdio_buffer_;  // large reads of whole packets, few system calls
     std::uint64_t pos_ = 0;
     std::uint64_t size_ = 0;
