@@ -29,6 +29,7 @@
 #include "formats/ui/w_depth_form.h"
 #include "formats/vesko_fixture.h"
 #include "support/qt_print.h"
+#include "support/test_program.h"
 
 using namespace tarvolin;
 using namespace tarvolin::ui;
@@ -71,29 +72,7 @@ void write_segy(const std::string& path, int traces, int ns, F sample) {
   std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(b.data()), std::streamsize(b.size()));
 }
 
-struct Fixture {
-  QTemporaryDir root;
-  ProgramPaths paths;
-  QString work;
-  std::unique_ptr<ScopedScriptedDialogs> dlg = std::make_unique<ScopedScriptedDialogs>();
-  std::unique_ptr<Program> p;
-  TKelvoraForm* w = nullptr;
-  TraceState* st = nullptr;
-
-  Fixture() {
-    QDir(root.path()).mkpath("cfg");
-    QDir(root.path()).mkpath("session");
-    QDir(root.path()).mkpath("work");
-    paths.config_root = root.path() + "/cfg";
-    paths.session_dir = root.path() + "/session";
-    work = root.path() + "/work";
-    dlg->directory_answers.push_back(work);
-    p = std::make_unique<Program>(paths);
-    w = p->main_window.get();
-    st = p->ctx.st.get();
-    dlg->messages.clear();
-  }
-  std::string file(const QString& name) const { return (work + "/" + name).toStdString(); }
+struct Fixture : tarvolin_test::TestProgram {
   // File > Open answering with `path` (or cancelling when empty).
   void open(const std::string& path) {
     if (!path.empty()) dlg->file_answers.push_back(FileDialogResult{QStringList{QString::fromStdString(path)}, 1});

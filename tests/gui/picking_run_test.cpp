@@ -27,30 +27,14 @@
 #include "formats/ui/segy_select_form.h"
 #include "formats/ui/select_shots_form.h"
 #include "support/qt_print.h"
+#include "support/test_program.h"
 
 using namespace tarvolin;
 using namespace tarvolin::ui;
 
 namespace {
 
-struct RunWindow {
-  QTemporaryDir root;
-  ProgramPaths paths;
-  QString work;
-  ScopedScriptedDialogs dlg;
-  std::unique_ptr<Program> p;
-
-  RunWindow() {
-    QDir(root.path()).mkpath("cfg");
-    QDir(root.path()).mkpath("work");
-    paths.config_root = root.path() + "/cfg";
-    paths.session_dir = root.path();
-    work = root.path() + "/work";
-    dlg.directory_answers.push_back(work);
-    p = std::make_unique<Program>(paths);
-    dlg.messages.clear();
-  }
-  TKelvoraForm& f() { return *p->main_window; }
+struct RunWindow : tarvolin_test::TestProgram {
 
   // 100 traces of 1000 samples at 250 us written by segyio, opened with the proposed range, run.
   bool run_line(int rep) {
@@ -62,7 +46,7 @@ struct RunWindow {
     f().EndSweep->setValue(250);
     p->forms.DisplayControlsForm->NVP->setValue(500);
     p->forms.DisplayControlsForm->Rep->setValue(rep);
-    dlg.file_answers.push_back({{path}, 1});
+    dlg->file_answers.push_back({{path}, 1});
     f().OpenFile1->trigger();
     QTest::mouseClick(p->forms.SEGYSelectForm->OKbutt, Qt::LeftButton);
     QTest::mouseClick(p->forms.SelectShotsForm->OK, Qt::LeftButton);
@@ -97,7 +81,7 @@ TEST(PickingAfterARun, ReadoutPickAndThicknessThroughTheMouse) {
   // The run put shot 2's position text in the store.
   EXPECT_EQ(f.StatusPanel[2]->text().toStdString(), x.p->ctx.st->POSITION_BUFFER[2]);
 
-  x.dlg.file_answers.push_back({{x.work + "/DGT-MUT/picks.MUT"}, 1});
+  x.dlg->file_answers.push_back({{x.work + "/DGT-MUT/picks.MUT"}, 1});
   f.CreateaNotebook1->trigger();
   TNotesForm* nb = f.notes_form();
   ASSERT_TRUE(nb->isVisible());

@@ -24,30 +24,14 @@
 #include "app/ui/program.h"
 #include "formats/ui/dialog_provider.h"
 #include "support/qt_print.h"
+#include "support/test_program.h"
 
 using namespace tarvolin;
 using namespace tarvolin::ui;
 
 namespace {
 
-struct Fixture {
-  QTemporaryDir root;
-  ProgramPaths paths;
-  ScopedScriptedDialogs dlg;
-  std::unique_ptr<Program> p;
-  QString work;
-
-  Fixture() {
-    QDir(root.path()).mkpath("cfg");
-    QDir(root.path()).mkpath("work");
-    paths.config_root = root.path() + "/cfg";
-    paths.session_dir = root.path();
-    work = root.path() + "/work";
-    dlg.directory_answers.push_back(work);
-    p = std::make_unique<Program>(paths);
-    dlg.messages.clear();
-  }
-  TKelvoraForm& f() { return *p->main_window; }
+struct Fixture : tarvolin_test::TestProgram {
 
   // The state a run over shots start..end-1 leaves: a grey picture of (shots*rep + 100) x (NVP-1 + 100).
   void after_run(int start, int end, int rep, int prof_height, int end_sweep = 250) {
@@ -104,7 +88,7 @@ TEST(Picking, LeftClickAppendsToAMutNotebookAndRightDragMeasures) {
   x.after_run(1, 101, 2, 499);
   TNotesForm* nb = x.f().notes_form();
   ASSERT_NE(nb, nullptr);
-  x.dlg.file_answers.push_back({{x.work + "/DGT-MUT/line1.MUT"}, 1});
+  x.dlg->file_answers.push_back({{x.work + "/DGT-MUT/line1.MUT"}, 1});
   x.f().CreateaNotebook1->trigger();
   ASSERT_TRUE(nb->isVisible());
   EXPECT_EQ(nb->windowTitle(), "line1.MUT");
@@ -156,8 +140,8 @@ TEST(Notes, OpeningAMutFileDrawsItsOverlayInTheChosenColour) {
   x.after_run(100, 200, 1, 499, 500);
   const QString path = x.work + "/DGT-MUT/picks.MUT";
   std::ofstream(path.toStdString(), std::ios::binary) << "100 250.5\r\n110 260\r\n";
-  x.dlg.file_answers.push_back({{path}, 1});
-  x.dlg.color_answers.push_back(QColor(255, 0, 0));
+  x.dlg->file_answers.push_back({{path}, 1});
+  x.dlg->color_answers.push_back(QColor(255, 0, 0));
   TNotesForm* nb = x.f().notes_form();
   ASSERT_TRUE(nb->OpenClick());
   EXPECT_EQ(memo_lines(nb->Memo1), (QStringList{"100 250.5", "110 260"}));
@@ -173,7 +157,7 @@ TEST(Notes, OpeningAMutFileDrawsItsOverlayInTheChosenColour) {
   Fixture y;
   y.after_run(100, 200, 1, 499, 500);
   y.f().Playbutt->setEnabled(false);
-  y.dlg.file_answers.push_back({{path}, 1});
+  y.dlg->file_answers.push_back({{path}, 1});
   const QImage before = y.f().Display.copy();
   ASSERT_TRUE(y.f().notes_form()->OpenClick());
   EXPECT_EQ(memo_lines(y.f().notes_form()->Memo1).size(), 2);
@@ -185,15 +169,15 @@ TEST(Notes, SaveWithoutANameRunsSaveAsAndWritesCrLfLines) {
   TNotesForm* nb = x.f().notes_form();
   nb->Memo1->setPlainText("1 10.000\n2 12.500");
   const QString path = x.work + "/DGT-MUT/new.MUT";
-  x.dlg.file_answers.push_back({{path}, 1});
+  x.dlg->file_answers.push_back({{path}, 1});
   nb->Save1->trigger();
   EXPECT_EQ(nb->PATHNAME, path);
   EXPECT_EQ(slurp(path), "1 10.000\r\n2 12.500\r\n");
   // A file that cannot be written is reported and the text stays.
   nb->PATHNAME = x.work + "/missing/dir/x.MUT";
   nb->Save1->trigger();
-  ASSERT_EQ(x.dlg.messages.size(), 1);
-  EXPECT_TRUE(x.dlg.messages[0].contains("x.MUT"));
+  ASSERT_EQ(x.dlg->messages.size(), 1);
+  EXPECT_TRUE(x.dlg->messages[0].contains("x.MUT"));
   EXPECT_EQ(nb->Memo1->toPlainText(), "1 10.000\n2 12.500");
 }
 
@@ -203,32 +187,32 @@ TEST(ProfileImage, SaveWritesThePictureAndAByteExactFrameFile) {
   x.p->ctx.st->INFILENAME = "/data/LINE7.SGY";
   x.f().Display.setPixelColor(60, 70, QColor(10, 20, 30));
   const QString bmp = x.work + "/BMP/LINE7.BMP";
-  x.dlg.file_answers.push_back({{bmp}, 1});
+  x.dlg->file_answers.push_back({{bmp}, 1});
   x.f().Save1->trigger();
-  ASSERT_EQ(x.dlg.file_requests.size(), 1);
-  EXPECT_EQ(x.dlg.file_requests[0].dir, x.work + "/BMP");
-  EXPECT_EQ(x.dlg.file_requests[0].file_name, "LINE7.BMP");
+  ASSERT_EQ(x.dlg->file_requests.size(), 1);
+  EXPECT_EQ(x.dlg->file_requests[0].dir, x.work + "/BMP");
+  EXPECT_EQ(x.dlg->file_requests[0].file_name, "LINE7.BMP");
   EXPECT_EQ(slurp(x.work + "/BND/LINE7.BND"), "0\r\n250\r\n101\r\n601\r\n50\r\n550\r\n50\r\n549\r\n");
   QImage back(bmp);
   ASSERT_FALSE(back.isNull());
   EXPECT_EQ(back.size(), QSize(600, 599));
   EXPECT_EQ(back.convertToFormat(QImage::Format_RGB32), x.f().Display);
-  EXPECT_TRUE(x.dlg.messages.isEmpty());
+  EXPECT_TRUE(x.dlg->messages.isEmpty());
 
   // Without the BND folder the picture is saved and the failure of the frame file is shown.
   QDir(x.work + "/BND").removeRecursively();
-  x.dlg.file_answers.push_back({{x.work + "/BMP/LINE8.BMP"}, 1});
+  x.dlg->file_answers.push_back({{x.work + "/BMP/LINE8.BMP"}, 1});
   x.f().Save1->trigger();
   EXPECT_TRUE(QFile::exists(x.work + "/BMP/LINE8.BMP"));
-  ASSERT_EQ(x.dlg.messages.size(), 1);
-  EXPECT_TRUE(x.dlg.messages[0].contains("LINE8.BND"));
+  ASSERT_EQ(x.dlg->messages.size(), 1);
+  EXPECT_TRUE(x.dlg->messages[0].contains("LINE8.BND"));
   // A picture that cannot be written is reported.
-  x.dlg.file_answers.push_back({{x.work + "/nowhere/LINE9.BMP"}, 1});
+  x.dlg->file_answers.push_back({{x.work + "/nowhere/LINE9.BMP"}, 1});
   x.f().Save1->trigger();
-  EXPECT_EQ(x.dlg.messages.size(), 2);
+  EXPECT_EQ(x.dlg->messages.size(), 2);
   // Cancel writes nothing.
   x.f().Save1->trigger();
-  EXPECT_EQ(x.dlg.messages.size(), 2);
+  EXPECT_EQ(x.dlg->messages.size(), 2);
 }
 
 TEST(ImageEdit, CutCopyPasteNewOnTheActiveTab) {

@@ -33,6 +33,7 @@
 #include "formats/ui/select_shots_form.h"
 #include "positioning/ui/navigation_grid_view.h"
 #include "support/qt_print.h"
+#include "support/test_program.h"
 
 using namespace tarvolin;
 using namespace tarvolin::ui;
@@ -42,33 +43,13 @@ using run_test::white;
 
 namespace {
 
-struct Window {
-  QTemporaryDir root;
-  ProgramPaths paths;
-  QString work;
-  std::unique_ptr<ScopedScriptedDialogs> dlg = std::make_unique<ScopedScriptedDialogs>();
-  std::unique_ptr<Program> p;
-  TKelvoraForm* w = nullptr;
-  TraceState* st = nullptr;
-
+struct Window : tarvolin_test::TestProgram {
   Window() {
-    QDir(root.path()).mkpath("cfg");
-    QDir(root.path()).mkpath("session");
-    QDir(root.path()).mkpath("work");
-    paths.config_root = root.path() + "/cfg";
-    paths.session_dir = root.path() + "/session";
-    work = root.path() + "/work";
-    dlg->directory_answers.push_back(work);
-    p = std::make_unique<Program>(paths);
-    w = p->main_window.get();
-    st = p->ctx.st.get();
-    dlg->messages.clear();
     // A window of 0..100 ms over 101 pixel rows.
     w->StartSweep->setValue(0);
     w->EndSweep->setValue(100);
     controls()->NVP->setValue(101);
   }
-  std::string file(const QString& name) const { return (work + "/" + name).toStdString(); }
   TDisplayControlsForm* controls() const { return p->forms.DisplayControlsForm; }
   // File > Open, the SEG-Y dialog's OK and the shot dialog's OK with [start, end).
   void open(const std::string& path, int start = -1, int end = -1) {
