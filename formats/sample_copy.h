@@ -6,6 +6,8 @@
 
 #include <cstddef>
 
+#include "formats/limits.h"
+
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -26,6 +28,13 @@ inline void copy_doubles(double* dst, const double* src, std::size_t n) {
   }
 #endif
   for (; i < n; ++i) dst[i] = src[i];
+}
+
+// Samples first..last of `in` into the same places of `out` (a routine that leaves them as they
+// are); nothing to do when the two are one trace or the range is empty.
+inline void copy_samples(const DATAREA& in, DATAREA& out, int first, int last) {
+  if (&in == &out || last < first) return;
+  copy_doubles(out.SWEEP.data() + first, in.SWEEP.data() + first, std::size_t(last - first + 1));
 }
 
 }  // namespace tarvolin

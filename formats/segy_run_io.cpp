@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "formats/sample_copy.h"
 #include "formats/position_text.h"
 #include "formats/segy_file.h"
 #include "formats/text_numbers.h"
@@ -291,7 +292,7 @@ void WRITE_SEGY(TraceState& st, const std::string& FILENAME, int FORMAT, int MUN
       else if (samples[i] < -full) samples[i] = -full;
     }
   }
-  std::copy(samples, samples + n, tr.CONVERTED_DATA.begin());
+  copy_doubles(tr.CONVERTED_DATA.data(), samples, std::size_t(n));
   const std::string werr = out.WRITECURRENTTRACE();
   // A failed write is logged once per output; the count is reported when the run ends.
   if (!werr.empty() && out.write_failures++ == 0) st.Log(1, "WSEG: " + werr);

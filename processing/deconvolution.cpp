@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <memory>
 
+#include "formats/sample_copy.h"
 #include "processing/gains.h"
 #include "processing/trace_kernels.h"
 #include "processing/work_buffers.h"
@@ -117,7 +118,7 @@ void DECONVOLUTION(const TraceState& state, int, int OPDLEN, int GAPLEN, double 
   kernels::crossauto(n, n, numlag, x, x, autfun.data());
   if (!NRMAUT(numlag, lengap, PREWHI, autfun, gamma)) {
     // Zero autocorrelation (an all-zero trace): nothing to deconvolve.
-    std::copy(x + 1, x + 1 + n, OUT_SIG.SWEEP.begin() + 1);
+    copy_doubles(OUT_SIG.SWEEP.data() + 1, x + 1, std::size_t(n));
     return;
   }
   double e = 0.0;

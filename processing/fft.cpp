@@ -249,18 +249,19 @@ bool& avx2_enabled() {
 }
 #endif
 
+// The transform of src[0..n-1] into data[0..n-1] (two different arrays): the bit-reversal
+// permutation and the first two stages read src, the other stages work in place in data.
 template <int Sign>
-void transform(TCOMPLEX* data, int n, const Plan& plan) {
+void transform(const TCOMPLEX* src, TCOMPLEX* data, int n, const Plan& plan) {
   static_assert(sizeof(TCOMPLEX) == 2 * sizeof(double));
   double* d = reinterpret_cast<double*>(data);
   if (n == 2) {  // bit reversal of two points is the identity
+    data[0] = src[0];
+    data[1] = src[1];
     stage2<Sign>(d, n, 1, plan.twiddle.data() + 1);
     return;
   }
-  thread_local std::vector<TCOMPLEX> copy;
-  if (copy.size() < std::size_t(n)) copy.resize(n);
-  copy_doubles(reinterpret_cast<double*>(copy.data()), d, 2 * std::size_t(n));
-  permute_first_stages<Sign>(copy.data(), data, n, plan);
+  permute_first_stages<Sign>(src, data, n, plan);
   int h = 4;
   const TCOMPLEX* tw = plan.twiddle.data();
 #ifdef TARVOLIN_FFT_AVX2
@@ -274,18 +275,41 @@ void transform(TCOMPLEX* data, int n, const Plan& plan) {
   if (h < n) stage2<Sign>(d, n, h, tw + h);
 }
 
+// Checks the length, as both entry points do.
+int checked_length(std::size_t size) {
+  const int n = int(std::min<std::size_t>(size, std::size_t(MAX_FFT_POINTS) + 1));
+  if (!is_fft_length(n) || size != std::size_t(n)) throw TarvolinError("Invalid transform length: " + std::to_string(size));
+  return n;
+}
+
+void transform_signed(const TCOMPLEX* src, TCOMPLEX* data, int n, int sign) {
+  const Plan& plan = plan_for(n);
+  if (sign >= 0)
+    transform<1>(src, data, n, plan);
+  else
+    transform<-1>(src, data, n, plan);
+}
+
 }  // namespace
 
 void fourier_transform_in_place(std::span<TCOMPLEX> data, int sign) {
-  const int n = int(std::min<std::size_t>(data.size(), std::size_t(MAX_FFT_POINTS) + 1));
-  if (!is_fft_length(n) || data.size() != std::size_t(n))
-    throw TarvolinError("Invalid transform length: " + std::to_string(data.size()));
+  const int n = checked_length(data.size());
   if (n == 1) return;
-  const Plan& plan = plan_for(n);
-  if (sign >= 0)
-    transform<1>(data.data(), n, plan);
-  else
-    transform<-1>(data.data(), n, plan);
+  thread_local std::vector<TCOMPLEX> copy;
+  if (copy.size() < std::size_t(n)) copy.resize(n);
+  copy_doubles(&copy[0].REAL, &data[0].REAL, 2 * std::size_t(n));
+  transform_signed(copy.data(), data.data(), n, sign);
+}
+
+void fourier_transform(std::span<const TCOMPLEX> in, std::span<TCOMPLEX> out, int sign) {
+  const int n = checked_length(in.size());
+  if (out.size() != in.size()) throw TarvolinError("Transform output of another length: " + std::to_string(out.size()));
+  if (in.data() == out.data()) return fourier_transform_in_place(out, sign);
+  if (n == 1) {
+    out[0] = in[0];
+    return;
+  }
+  transform_signed(in.data(), out.data(), n, sign);
 }
 
 void FASTFOURIER::SETNUMSAMPLES(int VALUE) {
@@ -299,15 +323,16 @@ void FASTFOURIER::FOURIERTRANSFORM(const TCOMPLEXARRAY& INSIG, int sign) {
     throw TarvolinError("Transform input shorter than its length: " + std::to_string(INSIG.size()));
   if (in_.size() < std::size_t(n_)) in_.resize(n_);
   if (out_.size() < std::size_t(n_)) out_.resize(n_);
-  std::copy(INSIG.begin(), INSIG.begin() + n_, in_.begin());
-  std::copy(INSIG.begin(), INSIG.begin() + n_, out_.begin());
-  fourier_transform_in_place(std::span<TCOMPLEX>(out_.data(), std::size_t(n_)), sign);
+  // The input is kept (FINBUFFER); the transform reads it there and writes the result.
+  copy_doubles(&in_[0].REAL, &INSIG[0].REAL, 2 * std::size_t(n_));
+  fourier_transform(std::span<const TCOMPLEX>(in_.data(), std::size_t(n_)),
+                    std::span<TCOMPLEX>(out_.data(), std::size_t(n_)), sign);
 }
 
 void FASTFOURIER::FFT(const TCOMPLEXARRAY& INSIG, TCOMPLEXARRAY& OUTSIG) {
   FOURIERTRANSFORM(INSIG, +1);
   if (OUTSIG.size() < std::size_t(n_)) OUTSIG.resize(n_);
-  std::copy(out_.begin(), out_.begin() + n_, OUTSIG.begin());
+  copy_doubles(&OUTSIG[0].REAL, &out_[0].REAL, 2 * std::size_t(n_));
 }
 
 void FASTFOURIER::IFFT(const TCOMPLEXARRAY& INSIG, TCOMPLEXARRAY& OUTSIG) {
@@ -318,7 +343,7 @@ void FASTFOURIER::IFFT(const TCOMPLEXARRAY& INSIG, TCOMPLEXARRAY& OUTSIG) {
     out_[i].IMAG /= n;
   }
   if (OUTSIG.size() < std::size_t(n_)) OUTSIG.resize(n_);
-  std::copy(out_.begin(), out_.begin() + n_, OUTSIG.begin());
+  copy_doubles(&OUTSIG[0].REAL, &out_[0].REAL, 2 * std::size_t(n_));
 }
 
 bool detail::fft_vector_path(bool wide) {

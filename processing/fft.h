@@ -34,6 +34,9 @@ bool is_fft_length(int n);
 // is_fft_length (throws TarvolinError otherwise). Twiddle and bit-reversal tables are cached
 // per thread, so repeated calls at one length allocate nothing.
 void fourier_transform_in_place(std::span<TCOMPLEX> data, int sign);
+// The same transform of `in` into `out` (of the same length), without the copy of the input
+// that the in-place form makes; `out` may be `in`.
+void fourier_transform(std::span<const TCOMPLEX> in, std::span<TCOMPLEX> out, int sign);
 
 // The unit with its state: the length set by SETNUMSAMPLES, the copy of the last input and
 // the result buffer.

@@ -5,6 +5,7 @@
 #include <memory>
 #include <optional>
 
+#include "formats/sample_copy.h"
 #include "formats/trace_state.h"
 #include "processing/curves.h"
 #include "processing/deconvolution.h"
@@ -35,8 +36,7 @@ void shifted_copy(const DATAREA& in, DATAREA& out, int first, int last, long lon
 
 // Copies 1..n when output and input differ (the routine leaves the trace unchanged).
 void copy_unchanged(const DATAREA& in, DATAREA& out, int n) {
-  if (&in == &out) return;
-  std::copy(in.SWEEP.begin() + 1, in.SWEEP.begin() + 1 + n, out.SWEEP.begin() + 1);
+  copy_samples(in, out, 1, n);
 }
 
 void load_if_asked(TraceState& st, ProcessingState& ps, int SI, bool INIT, const std::string& file) {
@@ -61,9 +61,7 @@ void APPLY_MUTE(TraceState& st, ProcessingState& ps, int SI, bool INIT, const st
   const auto m = curve_sample(st, SHOT, SI, STARTSWEEP);
   const int mute_to = m ? std::clamp(*m, 0, n) : 0;
   for (int i = 1; i <= mute_to; ++i) OUT_SIG.SWEEP[static_cast<std::size_t>(i)] = 0.0;
-  if (&IN_SIG != &OUT_SIG)
-    std::copy(IN_SIG.SWEEP.begin() + 1 + mute_to, IN_SIG.SWEEP.begin() + 1 + n,
-              OUT_SIG.SWEEP.begin() + 1 + mute_to);
+  copy_samples(IN_SIG, OUT_SIG, mute_to + 1, n);
 }
 
 void STATIC_TREND_REMOVE(TraceState& st, ProcessingState& ps, int SI, bool INIT, bool RELAT, double STRCOEFF,

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "formats/sample_copy.h"
 #include "formats/errors.h"
 #include "formats/text_numbers.h"
 #include "formats/trace_state.h"
@@ -74,7 +75,7 @@ void CALC_RCC(TraceState& st, ProcessingState& ps, const std::string& MUTEFILENA
   }
   const auto t = curve_time(st, SHOT, SI);
   if (!t) {
-    if (&IN_SIG != &OUT_SIG) std::copy(IN_SIG.SWEEP.begin() + 1, IN_SIG.SWEEP.begin() + 1 + n, OUT_SIG.SWEEP.begin() + 1);
+    copy_samples(IN_SIG, OUT_SIG, 1, n);
     return;
   }
   const RccEstimate e =
@@ -87,8 +88,7 @@ void CALC_RCC(TraceState& st, ProcessingState& ps, const std::string& MUTEFILENA
   }
   const int mute_to = std::clamp(e.m, 0, n);
   for (int i = 1; i <= mute_to; ++i) OUT_SIG.SWEEP[static_cast<std::size_t>(i)] = 0.0;
-  if (&IN_SIG != &OUT_SIG)
-    std::copy(IN_SIG.SWEEP.begin() + 1 + mute_to, IN_SIG.SWEEP.begin() + 1 + n, OUT_SIG.SWEEP.begin() + 1 + mute_to);
+  copy_samples(IN_SIG, OUT_SIG, mute_to + 1, n);
 }
 
 }  // namespace tarvolin

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "formats/sample_copy.h"
 #include "formats/trace_state.h"
 #include "processing/sample_index.h"
 
@@ -12,7 +13,7 @@ void RESAMPLING(const TraceState& st, int F, const DATAREA& IN_SIG, DATAREA& OUT
   const int n = clamp_count(st.NCAMP);
   if (F < 1) F = 1;
   if (F == 1) {
-    if (&IN_SIG != &OUT_SIG) std::copy(IN_SIG.SWEEP.begin() + 1, IN_SIG.SWEEP.begin() + 1 + n, OUT_SIG.SWEEP.begin() + 1);
+    copy_samples(IN_SIG, OUT_SIG, 1, n);
     return;
   }
   // Output k is written after its block k*F-F+1..k*F has been read and never above the first

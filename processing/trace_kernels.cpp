@@ -9,6 +9,8 @@
 #include <emmintrin.h>
 #endif
 
+#include "formats/sample_copy.h"
+
 namespace tarvolin::kernels {
 
 namespace {
@@ -23,7 +25,7 @@ const double* padded(const double* src, int n, int front, int back) {
   if (buf.size() < size) buf.resize(size);
   double* p = buf.data() + front;
   std::fill(buf.data(), p + 1, 0.0);
-  std::copy(src + 1, src + 1 + n, p + 1);
+  copy_doubles(p + 1, src + 1, std::size_t(n));
   std::fill(p + 1 + n, buf.data() + size, 0.0);
   return p;
 }

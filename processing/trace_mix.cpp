@@ -6,6 +6,7 @@
 #include <memory>
 #include <vector>
 
+#include "formats/sample_copy.h"
 #include "formats/input_files.h"
 #include "formats/segy_file.h"
 #include "formats/segy_run_io.h"
@@ -101,7 +102,7 @@ void TRACE_MIX(TraceState& st, ProcessingState& ps, int /*SI*/, int NSHOT, int S
   const int want = NUMTRACE > 1 ? NUMTRACE - 1 : 0;
   thread_local std::vector<double> acc;
   if (acc.size() < static_cast<std::size_t>(n) + 1) acc.resize(static_cast<std::size_t>(n) + 1);
-  std::copy(INSIG.SWEEP.begin(), INSIG.SWEEP.begin() + 1 + n, acc.begin());
+  copy_doubles(acc.data(), INSIG.SWEEP.data(), std::size_t(n) + 1);
 
   int added = 0;
   if (want > 0) {
