@@ -91,8 +91,11 @@ std::uint16_t to_bits16(const FieldValue& v, bool is_unsigned) {
 }  // namespace
 
 void TZHeader::SETFIELDVALUE(std::string_view FIELD_NAME, const FieldValue& VALUE) {
-  const int k = find_field(FIELD_NAME);
-  if (k < 0) return;
+  set_field_value(find_field(FIELD_NAME), VALUE);
+}
+
+void TZHeader::set_field_value(int k, const FieldValue& VALUE) {
+  if (k < 0 || k >= int(HEADER_FIELDS.size())) return;
   const RHEADERFIELD& f = HEADER_FIELDS[std::size_t(k)];
   if (f.FOFFSET < 0 || f.FOFFSET + f.FTYPESIZE > SIZE) return;
   std::uint8_t* p = BIN_DATA.data() + f.FOFFSET;
@@ -251,19 +254,19 @@ void TSEGYTraceHeader::INITHEADERFIELDS() {
                       find_field("receiver_y_feet_or_meters_or_latitude")};
 }
 
-void TSEGYTraceHeader::set_latlon(const char* xkey, const char* ykey, double lat, double lon, int munit) {
+void TSEGYTraceHeader::set_latlon(int xk, int yk, double lat, double lon, int munit) {
   int scalar = 1;
   if (munit == 2) {
-    SETFIELDVALUE("coordinate_units", 2);
+    set_field_value(position_fields_.units, 2);
     scalar = -1000;
     lat *= 3600000.0;
     lon *= 3600000.0;
   } else {
-    SETFIELDVALUE("coordinate_units", 1);
+    set_field_value(position_fields_.units, 1);
   }
-  SETFIELDVALUE("coordinate_multiplication_scalar_for_bytes_73-88", scalar);
-  SETFIELDVALUE(xkey, static_cast<long long>(saturate_int32(lon)));
-  SETFIELDVALUE(ykey, static_cast<long long>(saturate_int32(lat)));
+  set_field_value(position_fields_.scalar, scalar);
+  set_field_value(xk, static_cast<long long>(saturate_int32(lon)));
+  set_field_value(yk, static_cast<long long>(saturate_int32(lat)));
 }
 
 void TSEGYTraceHeader::get_latlon(int xk, int yk, double& lat, double& lon) const {
@@ -282,13 +285,13 @@ void TSEGYTraceHeader::get_latlon(int xk, int yk, double& lat, double& lon) cons
 }
 
 void TSEGYTraceHeader::SETSOURCELATLON(double LAT, double LON, int /*MSCALAR*/, int MUNIT) {
-  set_latlon("source_x_feet_or_meters_or_longitude", "source_y_feet_or_meters_or_latitude", LAT, LON, MUNIT);
+  set_latlon(position_fields_.source_x, position_fields_.source_y, LAT, LON, MUNIT);
 }
 void TSEGYTraceHeader::GETSOURCELATLON(double& LAT, double& LON) const {
   get_latlon(position_fields_.source_x, position_fields_.source_y, LAT, LON);
 }
 void TSEGYTraceHeader::SETRECEIVERLATLON(double LAT, double LON, int /*MSCALAR*/, int MUNIT) {
-  set_latlon("receiver_x_feet_or_meters_or_longitude", "receiver_y_feet_or_meters_or_latitude", LAT, LON, MUNIT);
+  set_latlon(position_fields_.receiver_x, position_fields_.receiver_y, LAT, LON, MUNIT);
 }
 void TSEGYTraceHeader::GETRECEIVERLATLON(double& LAT, double& LON) const {
   get_latlon(position_fields_.receiver_x, position_fields_.receiver_y, LAT, LON);

@@ -84,6 +84,8 @@ class TZHeader : public TZObject {
   // The value of entry k, as GETFIELDVALUE gives it by name; empty for an index outside the
   // table. Readers of every trace look their entries up once and read them by index.
   FieldValue field_value(int k) const;
+  // Sets entry k, as SETFIELDVALUE does by name; nothing for an index outside the table.
+  void set_field_value(int k, const FieldValue& VALUE);
 
  protected:
   void add_field(const char* name, const char* type, int offset, int size = 0);
@@ -115,7 +117,7 @@ class TSEGYTraceHeader : public TZHeader {
   void GETRECEIVERLATLON(double& LAT, double& LON) const;
 
  private:
-  void set_latlon(const char* xkey, const char* ykey, double lat, double lon, int munit);
+  void set_latlon(int xk, int yk, double lat, double lon, int munit);
   void get_latlon(int xk, int yk, double& lat, double& lon) const;
   // Entries of the position fields, looked up once when the table is made: every trace's
   // position is read through them.

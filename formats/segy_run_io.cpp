@@ -40,8 +40,8 @@ bool same_file(const std::string& a, const std::string& b) {
   return canonical_key(a) == canonical_key(b);
 }
 
-// Entries of the trace-header fields that every trace's reading takes, looked up by name once:
-// every trace header has the same table.
+// Entries of the trace-header fields that every trace's reading and writing take, looked up by
+// name once: every trace header has the same table.
 struct ShotFields {
   explicit ShotFields(const TSEGYTraceHeader& h)
       : seq_line(h.find_field("trace_sequence_number_within_line")),
@@ -57,9 +57,10 @@ struct ShotFields {
         hour(h.find_field("hour_of_day_24_hour_clock")),
         minute(h.find_field("minute_of_hour")),
         second(h.find_field("second_of_minute_for_trace_start")),
-        units(h.find_field("coordinate_units")) {}
+        units(h.find_field("coordinate_units")),
+        samples(h.find_field("number_of_samples_in_this_trace")) {}
   int seq_line, seq_reel, record, source_point, channel, trace_id, interval, delay, year, day, hour, minute, second,
-      units;
+      units, samples;
 };
 
 const ShotFields& shot_fields(const TSEGYTraceHeader& h) {
@@ -268,19 +269,20 @@ void WRITE_SEGY(TraceState& st, const std::string& FILENAME, int FORMAT, int MUN
   TSEGYTrace& tr = *out.TRACE;
   TSEGYTraceHeader& th = *tr.HEADER;
   th.BIN_DATA.fill(0);
-  th.SETFIELDVALUE("trace_sequence_number_within_line", 1);
-  th.SETFIELDVALUE("trace_sequence_number_within_reel", 1);
-  th.SETFIELDVALUE("original_field_record_number", SH);
-  th.SETFIELDVALUE("trace_number_within_field_record", 1);
-  th.SETFIELDVALUE("number_of_samples_in_this_trace", n);
-  th.SETFIELDVALUE("sample_interval_microseconds", interval);
+  const ShotFields& k = shot_fields(th);
+  th.set_field_value(k.seq_line, 1);
+  th.set_field_value(k.seq_reel, 1);
+  th.set_field_value(k.record, SH);
+  th.set_field_value(k.channel, 1);
+  th.set_field_value(k.samples, n);
+  th.set_field_value(k.interval, interval);
 
   const ShotTime t = TraceState::valid_shot(SH) ? parse_position(st.POSITION_BUFFER[std::size_t(SH)]) : ShotTime{};
-  th.SETFIELDVALUE("year_data_recorded", t.v[0]);
-  th.SETFIELDVALUE("day_of_year", t.v[1]);
-  th.SETFIELDVALUE("hour_of_day_24_hour_clock", t.v[2]);
-  th.SETFIELDVALUE("minute_of_hour", t.v[3]);
-  th.SETFIELDVALUE("second_of_minute_for_trace_start", t.v[4]);
+  th.set_field_value(k.year, t.v[0]);
+  th.set_field_value(k.day, t.v[1]);
+  th.set_field_value(k.hour, t.v[2]);
+  th.set_field_value(k.minute, t.v[3]);
+  th.set_field_value(k.second, t.v[4]);
   th.SETRECEIVERLATLON(t.lat, t.lon, 1, MUNIT);
   th.SETSOURCELATLON(t.lat, t.lon, 1, MUNIT);
 
