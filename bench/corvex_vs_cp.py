@@ -8,9 +8,10 @@ import os
 import subprocess
 import sys
 import tempfile
-import time
 
 import numpy as np
+
+from timing import best_time
 
 SAMPLES = 2000
 
@@ -41,19 +42,8 @@ def make_file(path, traces, samples, fmt=5):
             f.write(block.tobytes())
 
 
-def timed(cmd, out, reps=3):
-    """Best of `reps` runs of cmd, each writing `out` anew and starting with no dirty pages left by
-    the one before, so that none pays for another's write-back."""
-    best = None
-    for _ in range(reps):
-        if os.path.exists(out):
-            os.remove(out)
-        os.sync()
-        t0 = time.perf_counter()
-        subprocess.run(cmd, check=True, stderr=subprocess.DEVNULL, stdout=subprocess.DEVNULL)
-        t = time.perf_counter() - t0
-        best = t if best is None else min(best, t)
-    return best
+def timed(cmd, out, **kw):
+    return best_time(cmd, out, check=True, **kw)
 
 
 def main():

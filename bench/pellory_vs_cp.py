@@ -12,12 +12,12 @@ usage: pellory_vs_cp.py PELLORY [MEGABYTES]
 """
 import os
 import struct
-import subprocess
 import sys
 import tempfile
-import time
 
 import numpy as np
+
+from timing import best_time
 
 SAMPLES = 6000  # per channel
 
@@ -65,20 +65,8 @@ def make_file(path, megabytes):
     return pings
 
 
-def timed(cmd, out, to_stdout=False, reps=3):
-    """Best of `reps` runs of cmd, each writing `out` anew (as its standard output when to_stdout)
-    and starting with no dirty pages left by the one before."""
-    best = None
-    for _ in range(reps):
-        if os.path.exists(out):
-            os.remove(out)
-        os.sync()
-        with open(out if to_stdout else os.devnull, "wb") as stdout:
-            t0 = time.perf_counter()
-            subprocess.run(cmd, check=False, stdout=stdout, stderr=subprocess.DEVNULL)
-            t = time.perf_counter() - t0
-        best = t if best is None else min(best, t)
-    return best
+def timed(cmd, out, **kw):
+    return best_time(cmd, out, check=False, **kw)
 
 
 def main():
