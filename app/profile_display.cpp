@@ -265,7 +265,26 @@ void ProfileDrawer::flush() {
   const bool streamed = whole && BLOCK == 16 && (reinterpret_cast<std::uintptr_t>(first) + 4u * unsigned(x0)) % 64 == 0 &&
                         bpl % 64 == 0;
   if (streamed) {
-    for (int r = 0; r < rows; ++r) {
+    // Four rows at a time: four columns' 4 x 4 colours turned by unpacking, then one row after
+    // the other (each a cache line) written out.
+    int r = 0;
+    for (; r + 4 <= rows; r += 4) {
+      uchar* const row0 = first + bpl * (50 + r) + 4 * qsizetype(x0);
+      for (int q = 0; q < 4; ++q) {
+        const QRgb* const c = staged + std::size_t(4 * q) * stride + std::size_t(r);
+        const __m128i c0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(c));
+        const __m128i c1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(c + stride));
+        const __m128i c2 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(c + 2 * stride));
+        const __m128i c3 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(c + 3 * stride));
+        const __m128i t0 = _mm_unpacklo_epi32(c0, c1), t1 = _mm_unpacklo_epi32(c2, c3);
+        const __m128i t2 = _mm_unpackhi_epi32(c0, c1), t3 = _mm_unpackhi_epi32(c2, c3);
+        _mm_stream_si128(reinterpret_cast<__m128i*>(row0) + q, _mm_unpacklo_epi64(t0, t1));
+        _mm_stream_si128(reinterpret_cast<__m128i*>(row0 + bpl) + q, _mm_unpackhi_epi64(t0, t1));
+        _mm_stream_si128(reinterpret_cast<__m128i*>(row0 + 2 * bpl) + q, _mm_unpacklo_epi64(t2, t3));
+        _mm_stream_si128(reinterpret_cast<__m128i*>(row0 + 3 * bpl) + q, _mm_unpackhi_epi64(t2, t3));
+      }
+    }
+    for (; r < rows; ++r) {
       auto* const dst = reinterpret_cast<__m128i*>(first + bpl * (50 + r) + 4 * qsizetype(x0));
       const QRgb* const src = staged + r;  // column k of the block at src[k * stride]
       for (int q = 0; q < 4; ++q) {
@@ -323,15 +342,26 @@ void ProfileDrawer::DRAW_PROFILE(const DATAREA& SWEEP, int XP, int SAMPLES) {
   // The sample index grows with the row: the rows that show index 0 come first.
   int r = 0;
   while (r < rows && index[r] < 1) out[r++] = colour[0];
-#if defined(__SSE2__)
-  // Two rows at a time, without branches: the same NaN, clipping and truncation as below.
+#if defined(__SSE2__) && defined(__x86_64__)
+  // Four rows at a time, without branches: the same NaN, clipping and truncation as below. The
+  // clipping keeps a NaN (max and min give their second operand when one is NaN), which the
+  // conversion turns into INT_MIN: that is then read as amplitude 0.
   const __m128d vg = _mm_set1_pd(g), vlo = _mm_set1_pd(lo), vhi = _mm_set1_pd(hi);
-  for (; r + 2 <= rows; r += 2) {
-    __m128d x = _mm_mul_pd(vg, _mm_set_pd(sweep[index[r + 1]], sweep[index[r]]));
-    x = _mm_and_pd(x, _mm_cmpord_pd(x, x));  // NaN reads as 0
-    const __m128i v = _mm_cvttpd_epi32(_mm_min_pd(_mm_max_pd(x, vlo), vhi));
-    out[r] = colour[_mm_cvtsi128_si32(v)];
-    out[r + 1] = colour[_mm_cvtsi128_si32(_mm_shuffle_epi32(v, 1))];
+  const __m128i vnan = _mm_set1_epi32(INT32_MIN), vbias = _mm_set1_epi32(-lo_);
+  const QRgb* const table = colour_of_amplitude_.data();  // amplitude a at a - lo
+  for (; r + 4 <= rows; r += 4) {
+    const __m128d a = _mm_mul_pd(vg, _mm_set_pd(sweep[index[r + 1]], sweep[index[r]]));
+    const __m128d b = _mm_mul_pd(vg, _mm_set_pd(sweep[index[r + 3]], sweep[index[r + 2]]));
+    __m128i v = _mm_unpacklo_epi64(_mm_cvttpd_epi32(_mm_min_pd(vhi, _mm_max_pd(vlo, a))),
+                                   _mm_cvttpd_epi32(_mm_min_pd(vhi, _mm_max_pd(vlo, b))));
+    v = _mm_add_epi32(_mm_andnot_si128(_mm_cmpeq_epi32(v, vnan), v), vbias);
+    // Two table positions (both non-negative) in each 64-bit word.
+    const std::uint64_t p01 = std::uint64_t(_mm_cvtsi128_si64(v));
+    const std::uint64_t p23 = std::uint64_t(_mm_cvtsi128_si64(_mm_unpackhi_epi64(v, v)));
+    out[r] = table[std::uint32_t(p01)];
+    out[r + 1] = table[p01 >> 32];
+    out[r + 2] = table[std::uint32_t(p23)];
+    out[r + 3] = table[p23 >> 32];
   }
 #endif
   for (; r < rows; ++r) {

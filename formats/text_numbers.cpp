@@ -3,14 +3,71 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <limits>
 #include <system_error>
 
 namespace tarvolin {
 
+namespace {
+
+// v with `decimals` (0..9) places, the same text as to_chars gives (the exact binary value
+// rounded half to even), by integer arithmetic for |v| < 1e9: several times faster, and a run
+// formats two positions per shot. False when v is outside that range.
+bool fixed_short(double v, int decimals, std::string& out) {
+  static constexpr std::uint64_t POW10[] = {1, 10, 100, 1000, 10000, 100000, 1000000, 10000000, 100000000, 1000000000};
+  static constexpr std::uint64_t POW5[] = {1, 5, 25, 125, 625, 3125, 15625, 78125, 390625, 1953125};
+  const double a = std::fabs(v);
+  if (!(a < 1e9) || decimals < 0 || decimals > 9) return false;
+  // a * 10^d = m * 5^d * 2^(e + d), with a = m * 2^e and m a whole number below 2^53.
+  std::uint64_t q = 0;
+  if (a != 0) {
+    std::uint64_t bits = 0;
+    std::memcpy(&bits, &a, sizeof bits);
+    const int field = int(bits >> 52);
+    std::uint64_t m = bits & ((std::uint64_t(1) << 52) - 1);
+    int e = -1074;  // subnormal
+    if (field != 0) {
+      m |= std::uint64_t(1) << 52;
+      e = field - 1075;
+    }
+    const int shift = e + decimals;
+    const unsigned __int128 P = (unsigned __int128)m * POW5[decimals];
+    if (shift >= 0) {
+      q = std::uint64_t(P << shift);  // below 1e18
+    } else if (shift > -128) {
+      const int s = -shift;
+      const unsigned __int128 whole = P >> s;
+      const unsigned __int128 rest = P - (whole << s);
+      const unsigned __int128 half = (unsigned __int128)1 << (s - 1);
+      q = std::uint64_t(whole);
+      if (rest > half || (rest == half && (q & 1u) != 0)) ++q;
+    }  // else below half a unit of the last place: 0
+  }
+  char buf[40];
+  char* p = buf;
+  if (std::signbit(v)) *p++ = '-';
+  p = std::to_chars(p, buf + 20, q / POW10[decimals]).ptr;
+  if (decimals > 0) {
+    *p++ = '.';
+    std::uint64_t frac = q % POW10[decimals];
+    for (int i = decimals - 1; i >= 0; --i) {
+      p[i] = char('0' + frac % 10);
+      frac /= 10;
+    }
+    p += decimals;
+  }
+  out.assign(buf, p);
+  return true;
+}
+
+}  // namespace
+
 std::string fmt_fixed(double v, int decimals) {
   if (std::isnan(v)) return "NaN";
   if (std::isinf(v)) return v > 0 ? "Inf" : "-Inf";
+  if (std::string s; fixed_short(v, decimals, s)) return s;
   char buf[400];
   auto r = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed, decimals);
   if (r.ec != std::errc()) return "0";

@@ -224,19 +224,25 @@ TEST(DrawProfile, ColumnColoursAreThoseOfTheLevelFunction) {
   const double inf = std::numeric_limits<double>::infinity();
   const double samples[] = {0, 0.4, -0.6, 1, -1, 63.9, 64.1, 8191.5, -8192.5, 16383, 16384, 16385, -16384,
                             -16385, 1e12, -1e12, inf, -inf, std::nan(""), 3276.75, -32768.2, 12345.678};
-  constexpr int N = int(sizeof samples / sizeof samples[0]);
-  for (int fullrange : {32768, 255, 65535, 1 << 26}) {
-    for (int gain : {10, 3, 1}) {
-      for (int palette : {0, 2, 6, 7}) {
-        SCOPED_TRACE(std::to_string(fullrange) + " " + std::to_string(gain) + " " + std::to_string(palette));
-        ProfileState p;
-        INIT_DISPLAY(p, N, 1, 1);  // N rows, N - 1 samples: row 50 + k shows sample k
-        DATAREA tr;
-        for (int k = 1; k < N; ++k) tr.SWEEP[std::size_t(k)] = samples[k];
-        DRAW_PROFILE(p, palette, gain, fullrange, tr, 51, N - 1);
-        for (int k = 1; k < N; ++k)
-          EXPECT_EQ(colour_at(p.BITMAP, 51, 50 + k), palette_colour(palette, colour_level(samples[k], gain, fullrange)))
-              << samples[k];
+  constexpr int COUNT = int(sizeof samples / sizeof samples[0]);
+  // The rows are drawn several at a time: every amplitude is also tried one to three rows later.
+  for (int shift = 0; shift < 4; ++shift) {
+    const int N = COUNT + 4;  // even: N - 1 rows for N - 1 samples
+    auto sample = [&](int k) { return k <= shift || k - shift >= COUNT ? 0.0 : samples[k - shift]; };
+    for (int fullrange : {32768, 255, 65535, 1 << 26}) {
+      for (int gain : {10, 3, 1}) {
+        for (int palette : {0, 2, 6, 7}) {
+          SCOPED_TRACE(std::to_string(fullrange) + " " + std::to_string(gain) + " " + std::to_string(palette) +
+                       " shift " + std::to_string(shift));
+          ProfileState p;
+          INIT_DISPLAY(p, N, 1, 1);  // N rows, N - 1 samples: row 50 + k shows sample k
+          DATAREA tr;
+          for (int k = 1; k < N; ++k) tr.SWEEP[std::size_t(k)] = sample(k);
+          DRAW_PROFILE(p, palette, gain, fullrange, tr, 51, N - 1);
+          for (int k = 1; k < N; ++k)
+            EXPECT_EQ(colour_at(p.BITMAP, 51, 50 + k), palette_colour(palette, colour_level(sample(k), gain, fullrange)))
+                << sample(k);
+        }
       }
     }
   }
