@@ -1,8 +1,8 @@
 // run_loop_bench: a run with an empty sequence over an 80,000-trace, 2,000-sample SEG-Y file
 // (profile at NVP 1000) against reading the same traces with READ_SEGY + APPLY_TIME_WIN alone,
-// and a single DRAW_PROFILE column. Prints the time of every pass (the first run makes its
-// profile bitmap, the next one paints it white again), the ratio of the best passes of this run and
-// the peak resident memory. The file is made under /tmp on the first start (about 660 MB).
+// and a single DRAW_PROFILE column. Read passes and runs alternate; prints the time of every pair
+// (the first run makes its profile bitmap, the next ones paint it white again), the ratio of the
+// best passes of this run, the median ratio of the pairs and the peak resident memory. The file is made under /tmp on the first start (about 660 MB).
 //
 // usage: run_loop_bench [--benchmark_filter=...]   (TARVOLIN_BENCH_TRACES overrides 80000)
 #include <benchmark/benchmark.h>
@@ -16,6 +16,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "app/profile_display.h"
 #include "app/run_loop.h"
@@ -65,25 +66,24 @@ double seconds_since(std::chrono::steady_clock::time_point t0) {
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
 }
 
-void BM_ReadOnly(benchmark::State& state) {
-  auto st = std::make_unique<TraceState>();
-  open_input(*st);
-  for (auto _ : state) {
-    const auto t0 = std::chrono::steady_clock::now();
-    st->IN_SEGY->CLOSE();
-    for (int s = 1; s <= g_traces; ++s) {
-      READ_SEGY(*st, g_path, 1, g_traces + 1, 0, 500, true, st->BUFFER);
-      APPLY_TIME_WIN(*st, st->BUFFER, st->TRACE, 0, 500);
-    }
-    benchmark::DoNotOptimize(st->TRACE.SWEEP[100]);
-    const double t = seconds_since(t0);
-    g_read_best = g_read_best == 0 ? t : std::min(g_read_best, t);
-    std::fprintf(stderr, "read pass %.3f s\n", t);
+double read_pass(TraceState& st) {
+  const auto t0 = std::chrono::steady_clock::now();
+  st.IN_SEGY->CLOSE();
+  for (int s = 1; s <= g_traces; ++s) {
+    READ_SEGY(st, g_path, 1, g_traces + 1, 0, 500, true, st.BUFFER);
+    APPLY_TIME_WIN(st, st.BUFFER, st.TRACE, 0, 500);
   }
-  state.SetItemsProcessed(state.iterations() * g_traces);
+  benchmark::DoNotOptimize(st.TRACE.SWEEP[100]);
+  const double t = seconds_since(t0);
+  st.IN_SEGY->CLOSE();  // the run opens the input again at its first shot
+  return t;
 }
 
-void BM_RunEmptySequence(benchmark::State& state) {
+// Read passes and runs alternate, so that both sides of each pair meet the same load of the
+// machine; the bests of each side and the median of the pairs' ratios are printed at the end.
+std::vector<double> g_pair_ratios;
+
+void BM_ReadAndRunPairs(benchmark::State& state) {
   auto st = std::make_unique<TraceState>();
   auto ps = std::make_unique<ProcessingState>();
   ProcGrid grid;
@@ -96,13 +96,18 @@ void BM_RunEmptySequence(benchmark::State& state) {
   set.EndSweep = 500;
   set.display.NVP = 1000;
   for (auto _ : state) {
+    const double read = read_pass(*st);
+    const double last_read = st->TRACE.SWEEP[100];
     const auto t0 = std::chrono::steady_clock::now();
     const RunResult r = run_shots(rc, set, RunReaders{}, RunHooks{});
     finish_run_files(rc);
-    const double t = seconds_since(t0);
-    g_run_best = g_run_best == 0 ? t : std::min(g_run_best, t);
-    std::fprintf(stderr, "run pass %.3f s\n", t);
+    const double run = seconds_since(t0);
+    g_read_best = g_read_best == 0 ? read : std::min(g_read_best, read);
+    g_run_best = g_run_best == 0 ? run : std::min(g_run_best, run);
+    g_pair_ratios.push_back(run / read);
+    std::fprintf(stderr, "read pass %.3f s, run pass %.3f s, ratio %.3f\n", read, run, run / read);
     if (r.processed != g_traces || !r.error.empty()) state.SkipWithError("run incomplete");
+    if (st->TRACE.SWEEP[100] != last_read) state.SkipWithError("the run did not end on the last trace");
   }
   state.SetItemsProcessed(state.iterations() * g_traces);
 }
@@ -123,8 +128,7 @@ void BM_DrawColumn(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_ReadOnly)->Iterations(5)->Unit(benchmark::kSecond)->UseRealTime();
-BENCHMARK(BM_RunEmptySequence)->Iterations(5)->Unit(benchmark::kSecond)->UseRealTime();
+BENCHMARK(BM_ReadAndRunPairs)->Iterations(7)->Unit(benchmark::kSecond)->UseRealTime();
 BENCHMARK(BM_DrawColumn)->Arg(0)->Arg(8);
 
 int main(int argc, char** argv) {
@@ -134,8 +138,11 @@ int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
-  if (g_read_best > 0 && g_run_best > 0)
+  if (g_read_best > 0 && g_run_best > 0) {
     std::printf("run / (READ_SEGY + APPLY_TIME_WIN) = %.3f (best of each, this run)\n", g_run_best / g_read_best);
+    std::sort(g_pair_ratios.begin(), g_pair_ratios.end());
+    std::printf("median ratio of the %zu pairs = %.3f\n", g_pair_ratios.size(), g_pair_ratios[g_pair_ratios.size() / 2]);
+  }
   rusage ru{};
   getrusage(RUSAGE_SELF, &ru);
   std::printf("peak resident memory: %.0f MB\n", ru.ru_maxrss / 1024.0);
