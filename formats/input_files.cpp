@@ -1,7 +1,6 @@
 // Dispatch of the current input by its extension; closing and rewinding the input.
 #include "formats/input_files.h"
 
-#include <cctype>
 #include <cstdio>
 
 #include "formats/segy_file.h"
@@ -26,23 +25,43 @@ void rewind_file(FileHandle& f) {
 
 }  // namespace
 
-std::string upper_extension(const std::string& path) {
+namespace {
+
+// The extension with its dot, as it stands; empty when the last path component has none.
+std::string_view extension_of(std::string_view path) {
   const auto slash = path.find_last_of("/\\");
   const auto dot = path.find_last_of('.');
-  if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return {};
-  std::string ext = path.substr(dot);
-  for (char& c : ext) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  if (dot == std::string_view::npos || (slash != std::string_view::npos && dot < slash)) return {};
+  return path.substr(dot);
+}
+
+char ascii_upper(char c) { return c >= 'a' && c <= 'z' ? char(c - 'a' + 'A') : c; }
+
+// e equals the upper-case `upper` after upper-casing.
+bool extension_is(std::string_view e, std::string_view upper) {
+  if (e.size() != upper.size()) return false;
+  for (std::size_t i = 0; i < e.size(); ++i)
+    if (ascii_upper(e[i]) != upper[i]) return false;
+  return true;
+}
+
+}  // namespace
+
+std::string upper_extension(std::string_view path) {
+  std::string ext(extension_of(path));
+  for (char& c : ext) c = ascii_upper(c);
   return ext;
 }
 
-InputKind input_kind(const std::string& path) {
-  const std::string e = upper_extension(path);
-  if (e == ".D02") return InputKind::Vesko20;
-  if (e == ".D05") return InputKind::Vesko05;
-  if (e == ".SEG" || e == ".SGY") return InputKind::Segy;
-  if (e == ".TXT") return InputKind::Ascii;
-  if (e == ".BIN") return InputKind::Binary;
-  if (e == ".XTF") return InputKind::Xtf;
+// Called for every shot of a run: compares in place, without a copy of the extension.
+InputKind input_kind(std::string_view path) {
+  const std::string_view e = extension_of(path);
+  if (extension_is(e, ".D02")) return InputKind::Vesko20;
+  if (extension_is(e, ".D05")) return InputKind::Vesko05;
+  if (extension_is(e, ".SEG") || extension_is(e, ".SGY")) return InputKind::Segy;
+  if (extension_is(e, ".TXT")) return InputKind::Ascii;
+  if (extension_is(e, ".BIN")) return InputKind::Binary;
+  if (extension_is(e, ".XTF")) return InputKind::Xtf;
   return InputKind::Other;
 }
 

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 namespace tarvolin {
 
@@ -12,10 +13,10 @@ enum class InputKind { Other, Vesko20, Vesko05, Segy, Ascii, Binary, Xtf };
 
 // The extension of `path` with its dot, upper-cased (".SEG"); empty when it has none.
 // Only the last path component counts.
-std::string upper_extension(const std::string& path);
+std::string upper_extension(std::string_view path);
 // ".D02" Vesko 2.0, ".D05" Vesko 0.5, ".SEG"/".SGY" SEG-Y, ".TXT" ASCII, ".BIN" raw binary,
 // ".XTF" XTF; anything else Other.
-InputKind input_kind(const std::string& path);
+InputKind input_kind(std::string_view path);
 // The kind of INFILENAME.
 InputKind current_input_kind(const TraceState& st);
 // The file name without its folder.

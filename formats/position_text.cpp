@@ -1,8 +1,8 @@
 // Position text helpers.
 #include "formats/position_text.h"
 
-#include <cctype>
 
+#include "formats/input_files.h"
 #include "formats/trace_state.h"
 
 namespace tarvolin {
@@ -29,23 +29,20 @@ std::string GETTOKEN(std::string_view ASTRING, std::string_view SEPCHAR, int TOK
   return field;
 }
 
-std::string upper_extension(std::string_view path) {
-  const std::size_t slash = path.find_last_of('/');
-  const std::size_t dot = path.find_last_of('.');
-  if (dot == std::string_view::npos || (slash != std::string_view::npos && dot < slash)) return {};
-  std::string ext(path.substr(dot));
-  for (char& c : ext) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return ext;
-}
-
 void UpDate_PosString(const TraceState& st, std::string& SHOT_POSITION) {
-  const std::string ext = upper_extension(st.INFILENAME);
-  if (ext == ".D02")
-    SHOT_POSITION = st.SSIG.POSITION.text();
-  else if (ext == ".D05")
-    SHOT_POSITION = st.S05SIG.POSITION.text();
-  else if (ext == ".SEG" || ext == ".SGY")
-    SHOT_POSITION = st.SEGY_POSITION;
+  switch (input_kind(st.INFILENAME)) {
+    case InputKind::Vesko20:
+      SHOT_POSITION = st.SSIG.POSITION.text();
+      break;
+    case InputKind::Vesko05:
+      SHOT_POSITION = st.S05SIG.POSITION.text();
+      break;
+    case InputKind::Segy:
+      SHOT_POSITION = st.SEGY_POSITION;
+      break;
+    default:
+      break;
+  }
 }
 
 }  // namespace tarvolin

@@ -14,9 +14,6 @@ class TraceState;
 // separator). Empty when there are fewer fields or TOKENNUM <= 0.
 std::string GETTOKEN(std::string_view ASTRING, std::string_view SEPCHAR, int TOKENNUM);
 
-// Upper-cased extension of a path including the dot (".SGY"), empty when there is none.
-std::string upper_extension(std::string_view path);
-
 // Sets SHOT_POSITION to the position text of the record last read, by the upper-cased
 // extension of INFILENAME: .D02 -> SSIG.POSITION, .D05 -> S05SIG.POSITION, .SEG/.SGY ->
 // SEGY_POSITION; any other extension leaves it unchanged.
