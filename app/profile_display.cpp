@@ -11,6 +11,7 @@
 #include <string>
 #include <system_error>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #if defined(__SSE2__)
@@ -183,7 +184,41 @@ QImage white_profile_image(int w, int h) {
 
 }  // namespace
 
-void INIT_DISPLAY(ProfileState& p, int NVP, int SHOTNUM, int Rep) {
+int profile_band_rows(const ProfileState& p) {
+  const int last_row = std::min(p.PROF_HEIGHT + 50, p.BITMAP.height() - 1);
+  return std::max(0, last_row - 50 + 1);
+}
+
+namespace {
+
+enum class Repaint { Everything, OutsideBand };
+
+// Columns 51 .. PROF_WIDTH + 50 clipped to the bitmap, as [first, end).
+std::pair<int, int> band_columns(const ProfileState& p) {
+  return {std::min(51, p.BITMAP.width()), std::clamp(p.PROF_WIDTH + 51, 51, std::max(51, p.BITMAP.width()))};
+}
+
+// Everything of the reused bitmap but the band, white.
+void paint_outside_band_white(ProfileState& p) {
+  uchar* const bits = p.BITMAP.bits();
+  const std::size_t bpl = std::size_t(p.BITMAP.bytesPerLine());
+  const int h = p.BITMAP.height();
+  const int rows = profile_band_rows(p);
+  if (rows == 0) {
+    fill_white(bits, bpl * std::size_t(h));
+    return;
+  }
+  const auto [x0, x1] = band_columns(p);
+  fill_white(bits, bpl * 50);
+  fill_white(bits + bpl * std::size_t(50 + rows), bpl * std::size_t(h - 50 - rows));
+  for (int y = 50; y < 50 + rows; ++y) {
+    uchar* const row = bits + bpl * std::size_t(y);
+    std::memset(row, 0xff, 4 * std::size_t(x0));
+    std::memset(row + 4 * std::size_t(x1), 0xff, bpl - 4 * std::size_t(x1));  // with the row's padding
+  }
+}
+
+void init_display(ProfileState& p, int NVP, int SHOTNUM, int Rep, Repaint repaint) {
   const int height = (NVP % 2 != 0) ? NVP : NVP - 1;
   const long long width = (long long)SHOTNUM * Rep;
   const long long w = std::max(0LL, width) + 100;
@@ -195,16 +230,24 @@ void INIT_DISPLAY(ProfileState& p, int NVP, int SHOTNUM, int Rep) {
   };
   if (width > MAXSHOT * 10LL || bytes > MAX_PROFILE_BYTES) throw too_large();
   // A run over the same extent again paints the previous profile white, in place, when nothing
-  // else holds it: no new mapping whose every page the system must clear first.
+  // else holds it: no new mapping whose every page the system must clear first. A run that
+  // draws its band paints only what lies outside it now.
   if (p.BITMAP.width() == w && p.BITMAP.height() == h && p.BITMAP.format() == QImage::Format_RGB32 &&
       p.BITMAP.isDetached()) {
-    fill_white(p.BITMAP.bits(), std::size_t(p.BITMAP.sizeInBytes()));
     p.PROF_HEIGHT = height;
     p.PROF_WIDTH = int(width);
+    if (repaint == Repaint::OutsideBand) {
+      paint_outside_band_white(p);
+      p.band_unpainted = true;
+    } else {
+      fill_white(p.BITMAP.bits(), std::size_t(p.BITMAP.sizeInBytes()));
+      p.band_unpainted = false;
+    }
     return;
   }
   // The previous profile goes first, so that two never coexist.
   p.BITMAP = QImage();
+  p.band_unpainted = false;
   QImage img = white_profile_image(int(w), int(h));
   if (img.isNull()) throw too_large();
   p.PROF_HEIGHT = height;
@@ -212,11 +255,33 @@ void INIT_DISPLAY(ProfileState& p, int NVP, int SHOTNUM, int Rep) {
   p.BITMAP = std::move(img);
 }
 
+}  // namespace
+
+void INIT_DISPLAY(ProfileState& p, int NVP, int SHOTNUM, int Rep) {
+  init_display(p, NVP, SHOTNUM, Rep, Repaint::Everything);
+}
+
+void init_display_for_run(ProfileState& p, int NVP, int SHOTNUM, int Rep) {
+  init_display(p, NVP, SHOTNUM, Rep, Repaint::OutsideBand);
+}
+
+void paint_undrawn_white(ProfileState& p, int first_undrawn) {
+  if (!p.band_unpainted) return;
+  p.band_unpainted = false;
+  const auto [x0, x1] = band_columns(p);
+  const int from = std::clamp(first_undrawn, x0, x1);
+  if (from >= x1) return;
+  uchar* const bits = p.BITMAP.bits();
+  const std::size_t bpl = std::size_t(p.BITMAP.bytesPerLine());
+  const int rows = profile_band_rows(p);
+  for (int y = 50; y < 50 + rows; ++y)
+    std::memset(bits + bpl * std::size_t(y) + 4 * std::size_t(from), 0xff, 4 * std::size_t(x1 - from));
+}
+
 ProfileDrawer::ProfileDrawer(ProfileState& p, int palette, int gain, int fullrange)
     : p_(p), palette_(palette), gain_(gain), fullrange_(fullrange) {
   row_index_.assign(std::size_t(std::max(0, p.PROF_HEIGHT + 1)), 0);
-  const int last_row = std::min(p.PROF_HEIGHT + 50, p.BITMAP.height() - 1);
-  rows_ = std::max(0, last_row - 50 + 1);
+  rows_ = profile_band_rows(p);
   // Columns of the block lie `stride_` colours apart: an odd multiple of 16 colours (64 bytes),
   // so that the BLOCK colours of one row fall into BLOCK different cache sets when a flush
   // gathers them (a stride of 4096 bytes would put them all into one set).

@@ -59,6 +59,9 @@ struct ProfileState {
   int PROF_WIDTH = 0;   // SHOTNUM * Rep
   int PROF_HEIGHT = 0;  // NVP when odd, NVP - 1 when even
   QImage BITMAP;        // (PROF_WIDTH + 100) x (PROF_HEIGHT + 100), white when created
+  // The band a run draws (see init_display_for_run) still holds the previous profile's pixels
+  // where the run has not drawn yet.
+  bool band_unpainted = false;
 };
 
 // The largest profile bitmap INIT_DISPLAY creates, in bytes.
@@ -69,6 +72,20 @@ constexpr long long MAX_PROFILE_BYTES = 3LL * 1024 * 1024 * 1024;
 // (the state is unchanged then) or cannot be allocated (BITMAP is empty then). An empty range
 // (shotnum <= 0) gives a bitmap of the margins only.
 void INIT_DISPLAY(ProfileState& p, int NVP, int SHOTNUM, int Rep);
+
+// The rows a drawer draws: 50 .. 50 + profile_band_rows(p) - 1 (PROF_HEIGHT + 1 rows, fewer
+// when the bitmap is shorter).
+int profile_band_rows(const ProfileState& p);
+
+// INIT_DISPLAY for a run that draws the band's columns (51 .. PROF_WIDTH + 50 of the band's
+// rows) one after the other from the left: when the previous bitmap is reused, only what lies
+// outside the band is painted white now, since the run paints the band anyway, and
+// paint_undrawn_white paints what the run did not reach. Nothing shows the bitmap in between.
+// A new bitmap is white everywhere, as with INIT_DISPLAY.
+void init_display_for_run(ProfileState& p, int NVP, int SHOTNUM, int Rep);
+// The end of such a run that drew columns 51 .. first_undrawn - 1: the band's columns from
+// first_undrawn on are painted white, when they still hold the previous profile.
+void paint_undrawn_white(ProfileState& p, int first_undrawn);
 
 // Draws the trace columns of a run: holds the palette table and the row-to-sample map, so that
 // a column allocates nothing.

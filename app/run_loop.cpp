@@ -85,7 +85,11 @@ RunResult run_shots(RunContext& rc, const RunSettings& set, const RunReaders& re
       rc.ps.RMSFLAG = true;
       CALCULATE_RMSTRACE(st, rc.ps, win);
     }
-    INIT_DISPLAY(rc.profile, set.display.NVP, st.SHOTNUM, set.display.Rep);
+    // A run that draws paints the reused profile's band itself, column by column.
+    if (PaletteTable(set.display.PaletteBar).valid())
+      init_display_for_run(rc.profile, set.display.NVP, st.SHOTNUM, set.display.Rep);
+    else
+      INIT_DISPLAY(rc.profile, set.display.NVP, st.SHOTNUM, set.display.Rep);
     res.profile_created = true;
     ProfileDrawer drawer(rc.profile, set.display.PaletteBar, set.display.Gain, st.FULLRANGE);
     st.STOPFLAG = false;
@@ -171,6 +175,8 @@ RunResult run_shots(RunContext& rc, const RunSettings& set, const RunReaders& re
     res.error = e.what();
   }
   res.processed = std::max(0, SHOTCOUNTER - start_shot);
+  // The drawer is gone (its last block written): what the run did not reach, white.
+  paint_undrawn_white(rc.profile, 51 + res.columns);
   if (started) {
     try {
       PROCESSING_ENDING(st);

@@ -109,6 +109,48 @@ TEST(RunLoop, StopTakesEffectAtTheNextPump) {
   EXPECT_FALSE(white(r.profile.BITMAP, 150, 150));
 }
 
+TEST(RunLoop, AReusedProfileEndsAsANewOne) {
+  // A second run over the same extent paints the old profile's band as it draws: complete,
+  // stopped and failing runs, Rep 3 and a palette that draws nothing must all end with the
+  // pixels of a run on a new bitmap.
+  enum class End { Complete, Stopped, Error };
+  struct Case {
+    End end;
+    int rep, palette;
+  };
+  const Case cases[] = {{End::Complete, 1, 0}, {End::Stopped, 1, 2}, {End::Error, 1, 0},
+                        {End::Complete, 3, 7}, {End::Stopped, 3, 0}, {End::Complete, 1, 10}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(int(c.end)) + " rep " + std::to_string(c.rep) + " palette " + std::to_string(c.palette));
+    auto prepare = [&](RunBench& r) {
+      r.set.display.Rep = c.rep;
+      r.set.display.PaletteBar = c.palette;
+      if (c.end == End::Stopped) r.hooks.pump_events = [&r] { r.st->STOPFLAG = true; };
+      if (c.end == End::Error) {
+        r.grid.write_header();
+        r.grid.set_row(1, {"x2", "ABSM"});  // not an integer: the run fails at its first shot
+      }
+    };
+    RunBench reused, fresh;
+    reused.open(250, 1, 250);
+    fresh.open(250, 1, 250, "trace:100");
+    reused.set.display.Rep = c.rep;
+    reused.set.display.PaletteBar = 8;  // a first run in other colours over the same extent
+    ASSERT_EQ(reused.run().processed, 249);
+    finish_run_files(reused.rc);
+    const uchar* const before = reused.profile.BITMAP.constBits();
+    prepare(reused);
+    prepare(fresh);
+    const RunResult a = reused.run();
+    const RunResult b = fresh.run();
+    EXPECT_EQ(reused.profile.BITMAP.constBits(), before);  // the bitmap was reused
+    EXPECT_EQ(a.processed, b.processed);
+    EXPECT_EQ(a.columns, b.columns);
+    EXPECT_FALSE(reused.profile.band_unpainted);
+    EXPECT_TRUE(reused.profile.BITMAP == fresh.profile.BITMAP);
+  }
+}
+
 TEST(RunLoop, EmptyRangeRunsNoShotAndNeverDividesByZero) {
   RunBench r;
   r.open(10, 5, 5);
