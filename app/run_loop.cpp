@@ -2,7 +2,6 @@
 #include "app/run_loop.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cerrno>
 #include <cmath>
 #include <cstring>
@@ -21,11 +20,6 @@
 namespace tarvolin {
 
 namespace {
-
-std::string upper(std::string s) {
-  for (char& c : s) c = char(std::toupper(static_cast<unsigned char>(c)));
-  return s;
-}
 
 constexpr std::size_t MAX_POSITION_TEXT = 255;
 
@@ -47,12 +41,9 @@ void store_segy_position(TraceState& st, int shot) {
 }  // namespace
 
 RunReader run_reader_of(const std::string& INFILENAME) {
-  const auto slash = INFILENAME.find_last_of("/\\");
-  const std::string name = slash == std::string::npos ? INFILENAME : INFILENAME.substr(slash + 1);
-  const auto dot = name.rfind('.');
-  if (dot == std::string::npos) return RunReader::None;
-  const std::string ext = name.substr(dot);
-  const std::string up = upper(ext);
+  const std::string_view ext = file_extension(INFILENAME);
+  if (ext.empty()) return RunReader::None;
+  const std::string up = upper_extension(INFILENAME);
   if (up == ".D02") return RunReader::Vesko20;
   if (up == ".D05") return RunReader::Vesko05;
   if (up == ".SEG" || up == ".SGY") return RunReader::Segy;

@@ -25,15 +25,14 @@ void rewind_file(FileHandle& f) {
 
 }  // namespace
 
-namespace {
-
-// The extension with its dot, as it stands; empty when the last path component has none.
-std::string_view extension_of(std::string_view path) {
+std::string_view file_extension(std::string_view path) {
   const auto slash = path.find_last_of("/\\");
   const auto dot = path.find_last_of('.');
   if (dot == std::string_view::npos || (slash != std::string_view::npos && dot < slash)) return {};
   return path.substr(dot);
 }
+
+namespace {
 
 char ascii_upper(char c) { return c >= 'a' && c <= 'z' ? char(c - 'a' + 'A') : c; }
 
@@ -48,14 +47,14 @@ bool extension_is(std::string_view e, std::string_view upper) {
 }  // namespace
 
 std::string upper_extension(std::string_view path) {
-  std::string ext(extension_of(path));
+  std::string ext(file_extension(path));
   for (char& c : ext) c = ascii_upper(c);
   return ext;
 }
 
 // Called for every shot of a run: compares in place, without a copy of the extension.
 InputKind input_kind(std::string_view path) {
-  const std::string_view e = extension_of(path);
+  const std::string_view e = file_extension(path);
   if (extension_is(e, ".D02")) return InputKind::Vesko20;
   if (extension_is(e, ".D05")) return InputKind::Vesko05;
   if (extension_is(e, ".SEG") || extension_is(e, ".SGY")) return InputKind::Segy;

@@ -11,8 +11,10 @@ class TraceState;
 
 enum class InputKind { Other, Vesko20, Vesko05, Segy, Ascii, Binary, Xtf };
 
-// The extension of `path` with its dot, upper-cased (".SEG"); empty when it has none.
-// Only the last path component counts.
+// The extension of `path` with its dot, as it stands (".Seg"); empty when it has none. Only
+// the last path component counts.
+std::string_view file_extension(std::string_view path);
+// The same, upper-cased (".SEG").
 std::string upper_extension(std::string_view path);
 // ".D02" Vesko 2.0, ".D05" Vesko 0.5, ".SEG"/".SGY" SEG-Y, ".TXT" ASCII, ".BIN" raw binary,
 // ".XTF" XTF; anything else Other.

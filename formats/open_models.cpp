@@ -33,9 +33,7 @@ void apply_shot_selection(TraceState& st) {
     throw TarvolinError("TO SHOT (" + fmt_int(s.EndShot) + ") must be greater than FROM SHOT (" +
                         fmt_int(s.StartShot) + ").");
   // The rate rule takes the extension as it stands (no upper-casing).
-  const std::string& name = st.INFILENAME;
-  const auto dot = name.find_last_of('.');
-  const std::string ext = dot == std::string::npos ? std::string() : name.substr(dot);
+  const std::string_view ext = file_extension(st.INFILENAME);
   const bool ascii_rate = ext == ".txt" || ext == ".TXT" || ext == ".seg2" || ext == ".SEG2";
   double rate = 0.0;
   if (ascii_rate) rate = parse_sampling_rate(st.ascii_options.S_Redit);
