@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <cmath>
 #include <cstring>
+#include <string_view>
 
 #include "formats/errors.h"
 #include "formats/input_files.h"
@@ -23,14 +24,13 @@ namespace {
 
 constexpr std::size_t MAX_POSITION_TEXT = 255;
 
-void store_position(TraceState& st, int shot, std::string text) {
+// In the room of the text the shot's store held: a second run over a line allocates nothing.
+void store_position(TraceState& st, int shot, std::string_view text) {
   if (!TraceState::valid_shot(shot)) return;
-  if (text.size() > MAX_POSITION_TEXT) text.resize(MAX_POSITION_TEXT);
-  st.POSITION_BUFFER[std::size_t(shot)] = std::move(text);
+  st.POSITION_BUFFER[std::size_t(shot)].assign(text.substr(0, MAX_POSITION_TEXT));
 }
 
-// The SEG-Y position text straight into the shot's store, in the room of the text it held: a
-// second run over a line allocates nothing here.
+// The SEG-Y position text straight into the shot's store, in the same way.
 void store_segy_position(TraceState& st, int shot) {
   if (!TraceState::valid_shot(shot)) return;
   std::string& text = st.POSITION_BUFFER[std::size_t(shot)];
@@ -105,11 +105,11 @@ RunResult run_shots(RunContext& rc, const RunSettings& set, const RunReaders& re
       switch (reader) {
         case RunReader::Vesko20:
           READ_VESKO20(st, set.StartSweep, set.EndSweep, st.TRACE);
-          store_position(st, shot, st.SSIG.POSITION.text());
+          store_position(st, shot, st.SSIG.POSITION.view());
           break;
         case RunReader::Vesko05:
           READ_VESKO05(st, set.StartSweep, set.EndSweep, st.TRACE);
-          store_position(st, shot, st.S05SIG.POSITION.text());
+          store_position(st, shot, st.S05SIG.POSITION.view());
           break;
         case RunReader::Segy: {
           READ_SEGY(st, st.INFILENAME, start_shot, end_shot, set.StartSweep, set.EndSweep, rc.pos.Keep_NAV_BOX,

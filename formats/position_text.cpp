@@ -32,10 +32,10 @@ std::string GETTOKEN(std::string_view ASTRING, std::string_view SEPCHAR, int TOK
 void UpDate_PosString(const TraceState& st, std::string& SHOT_POSITION) {
   switch (input_kind(st.INFILENAME)) {
     case InputKind::Vesko20:
-      SHOT_POSITION = st.SSIG.POSITION.text();
+      SHOT_POSITION.assign(st.SSIG.POSITION.view());
       break;
     case InputKind::Vesko05:
-      SHOT_POSITION = st.S05SIG.POSITION.text();
+      SHOT_POSITION.assign(st.S05SIG.POSITION.view());
       break;
     case InputKind::Segy:
       SHOT_POSITION = st.SEGY_POSITION;

@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace tarvolin {
 
@@ -19,7 +20,8 @@ constexpr int VESKO05_RECORD_BYTES = VESKO_HEADER_BYTES + VESKO_POSITION_BYTES +
 // A short string of up to 255 characters stored as a length byte and the characters.
 struct PositionText {
   std::array<unsigned char, VESKO_POSITION_BYTES> raw{};  // raw[0] is the length
-  std::string text() const { return std::string(reinterpret_cast<const char*>(raw.data()) + 1, raw[0]); }
+  std::string_view view() const { return {reinterpret_cast<const char*>(raw.data()) + 1, raw[0]}; }
+  std::string text() const { return std::string(view()); }
   void set(const std::string& s) {
     raw.fill(0);
     const std::size_t n = s.size() < 255 ? s.size() : 255;

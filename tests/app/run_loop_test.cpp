@@ -6,6 +6,8 @@
 #include "app/run_loop.h"
 #include "app/run_test_util.h"
 #include "formats/trace_state.h"
+#include "formats/vesko.h"
+#include "formats/vesko_fixture.h"
 #include "positioning/positioning_grid.h"
 #include "processing/processing_state.h"
 #include "processing/sequence.h"
@@ -206,6 +208,26 @@ TEST(RunLoop, PositionsFromTheGridWhenNotFromSegy) {
   EXPECT_EQ(r.st->LONLATBUFFER[2].lat, 2.5);
   EXPECT_EQ(r.pos.NAVCELL, 2);               // shots 1 and 4 were due
   EXPECT_EQ(r.pos.grid.Cells(1), "");        // but no row written
+}
+
+TEST(RunLoop, PositionsFromTheVeskoRecords) {
+  // Each shot stores the position text of its record, a second run over the line the same.
+  RunBench r;
+  r.st->INFILENAME = vesko_fixture::ten_record_file(r.dir.file("line.d02"));
+  OPEN_VESKO20(*r.st);
+  r.st->shots.StartShot = 101;  // the first scan
+  r.st->shots.EndShot = 111;
+  r.st->SHOTNUM = 10;
+  for (int pass = 0; pass < 2; ++pass) {
+    SCOPED_TRACE(pass);
+    const RunResult res = r.run();
+    finish_run_files(r.rc);
+    EXPECT_EQ(res.error, "");
+    EXPECT_EQ(res.processed, 10);
+    for (int shot = 101; shot <= 110; ++shot)
+      EXPECT_EQ(r.st->POSITION_BUFFER[std::size_t(shot)], "P" + std::to_string(shot - 101));
+    EXPECT_EQ(r.st->SHOT_POSITION, "P9");
+  }
 }
 
 TEST(RunLoop, ShotsOutsideTheStoresWriteNoPosition) {
