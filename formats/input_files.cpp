@@ -25,11 +25,15 @@ void rewind_file(FileHandle& f) {
 
 }  // namespace
 
+// One pass back from the end (the input kind asks for every shot): the last dot, unless a
+// folder separator comes first.
 std::string_view file_extension(std::string_view path) {
-  const auto slash = path.find_last_of("/\\");
-  const auto dot = path.find_last_of('.');
-  if (dot == std::string_view::npos || (slash != std::string_view::npos && dot < slash)) return {};
-  return path.substr(dot);
+  for (std::size_t i = path.size(); i-- > 0;) {
+    const char c = path[i];
+    if (c == '.') return path.substr(i);
+    if (c == '/' || c == '\\') break;
+  }
+  return {};
 }
 
 namespace {

@@ -28,6 +28,8 @@ TEST(InputDispatch, KindByUpperCasedExtension) {
       {"/d/shot.sg2", InputKind::Other, ".SG2"},   {"/d/a.seg2", InputKind::Other, ".SEG2"},
       {"/d.seg/noext", InputKind::Other, ""},      {"C:\\survey.d02\\x", InputKind::Other, ""},
       {"", InputKind::Other, ""},                  {"/d/a.segy", InputKind::Other, ".SEGY"},
+      {"/d/a.b.sgy", InputKind::Segy, ".SGY"},     {"/d.sgy/", InputKind::Other, ""},
+      {"a.", InputKind::Other, "."},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.path);
