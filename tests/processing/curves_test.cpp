@@ -1,6 +1,10 @@
 // Curve files: loading, interpolation, bounds, and the faults of empty lines and bad records.
 #include <gtest/gtest.h>
 
+#include <string>
+#include <utility>
+#include <vector>
+
 #include "formats/errors.h"
 #include "processing/curves.h"
 #include "seq_test_util.h"
@@ -98,6 +102,90 @@ TEST(CurveFile, LastRecordZeroLeavesTheTailAtZeroWithoutHanging) {
   INIT_MUTE_ARRAY(*l.st, *l.ps, 1, (dir / "l.MUT").string());
   EXPECT_DOUBLE_EQ(l.st->MUTEARRAY(15, 1), 150.0);
   EXPECT_DOUBLE_EQ(l.st->MUTEARRAY(40, 1), 0.0);
+}
+
+// The completion walk of the curve format step by step, each step scanning its zero times
+// again: the reference for the loader, which skips a run of zero times it has scanned once.
+std::vector<double> completed_by_the_format(const std::vector<std::pair<int, double>>& records) {
+  std::vector<double> t(MAXSHOT + 1, 0.0);
+  for (const auto& [shot, time] : records) t[std::size_t(shot)] = time;
+  const int first_shot = records.front().first, last_shot = records.back().first;
+  const double first_time = records.front().second, last_time = records.back().second;
+  auto T = [&](int k) -> double& { return t[std::size_t(k)]; };
+  int s = 0;
+  while (s <= MAXSHOT) {
+    if (s < first_shot) {
+      T(s++) = first_time;
+    } else if (s > last_shot) {
+      T(s++) = last_time;
+    } else {
+      int x1 = s;
+      while (T(x1) == 0.0 && x1 < last_shot) ++x1;
+      if (T(x1) == 0.0) {
+        s = last_shot + 1;
+        continue;
+      }
+      const double y1 = T(x1);
+      int x2 = x1 + 1;
+      if (x2 > MAXSHOT) break;
+      while (T(x2) == 0.0 && x2 < last_shot) ++x2;
+      const double y2 = T(x2);
+      const double dx = double(x2 - x1);
+      const double m = (y2 - y1) / dx;
+      const double q = (double(x2) * y1 - double(x1) * y2) / dx;
+      for (int k = x1; k <= x2; ++k) T(k) = (y1 == y2) ? y2 : double(k) * m + q;
+      s += x2 - x1;
+    }
+  }
+  return t;
+}
+
+TEST(CurveFile, RunsOfZeroTimesCompleteAsTheFormatWalksThem) {
+  // A zero first time or zero records before a segment: the walk goes on inside the run of
+  // zeros (and, after a long segment, inside the segment), interpolating again step by step.
+  using Records = std::vector<std::pair<int, double>>;
+  const Records cases[] = {
+      {{1, 0}, {3000, 10}, {4000, 20}},
+      {{1, 0}, {100, 5}, {5000, 7.3}},
+      {{5, 3}, {50, 0}, {60, 0}, {2000, 0}, {2500, 9.1}, {2600, 0}},
+      {{1, 0}, {70, 1e-20}, {90, 1}, {95, 0}, {400, 2}},
+      {{0, 50}, {10, 0}, {11, 0}, {2000, 60}, {2001, 0}, {3000, 1}},
+      {{1, 0}, {2, 0}},
+      {{79990, 0}, {79995, 4}, {80000, 0}},
+  };
+  const auto dir = scratch_dir();
+  for (const Records& records : cases) {
+    std::string text;
+    for (const auto& [shot, time] : records) text += std::to_string(shot) + " " + std::to_string(time) + "\n";
+    SCOPED_TRACE(text);
+    write_file(dir / "r.MUT", text);
+    Loaded l;
+    INIT_MUTE_ARRAY(*l.st, *l.ps, 7, (dir / "r.MUT").string());
+    Records parsed;  // the times as the file holds them
+    for (const auto& [shot, time] : records) parsed.emplace_back(shot, std::stod(std::to_string(time)));
+    const std::vector<double> expected = completed_by_the_format(parsed);
+    int differing = 0;
+    for (int k = 0; k <= MAXSHOT; ++k)
+      if (l.st->MUTEARRAY(k, 7) != expected[std::size_t(k)] && ++differing <= 3)
+        ADD_FAILURE() << "shot " << k << ": " << l.st->MUTEARRAY(k, 7) << " instead of " << expected[std::size_t(k)];
+    EXPECT_EQ(differing, 0);
+  }
+}
+
+// A zero first time and records far apart once made the walk scan the zeros again at each of
+// tens of thousands of steps (billions of reads, seconds to minutes per load).
+TEST(CurveFile, ALongRunOfZeroTimesLoadsWithoutRescanning) {
+  const auto dir = scratch_dir();
+  write_file(dir / "long.MUT", "1 0\n70000 10\n80000 20\n");
+  Loaded l;
+  INIT_MUTE_ARRAY(*l.st, *l.ps, 2, (dir / "long.MUT").string());
+  EXPECT_EQ(l.st->MUTEARRAY(0, 2), 0.0);
+  EXPECT_EQ(l.st->MUTEARRAY(69999, 2), 0.0);
+  EXPECT_NEAR(l.st->MUTEARRAY(70000, 2), 10.0, 1e-9);
+  EXPECT_NEAR(l.st->MUTEARRAY(75000, 2), 15.0, 1e-9);
+  EXPECT_NEAR(l.st->MUTEARRAY(80000, 2), 20.0, 1e-9);
+  EXPECT_NEAR(l.ps->MAXTWT[2], 20.0, 1e-9);
+  EXPECT_EQ(l.ps->MINTWT[2], 0.0);
 }
 
 TEST(CurveFile, EmptyFileGivesAZeroCurve) {
