@@ -2,6 +2,7 @@
 #include "positioning/positioning_grid.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "formats/input_files.h"
 #include "formats/trace_state.h"
@@ -51,11 +52,13 @@ void put_segy_position_text(const TraceState& st, std::string& out) {
                                       &st.MSTR,    &st.SSTR,    &st.LATSTR, &st.LONSTR};
   std::size_t n = 7;
   for (const std::string* t : parts) n += t->size();
-  out.clear();
-  out.reserve(n);
+  // Sized once, then filled in place: a run stores one such text per shot.
+  out.resize(n);
+  char* p = out.data();
   for (const std::string* t : parts) {
-    if (t != parts[0]) out += ' ';
-    out += *t;
+    if (t != parts[0]) *p++ = ' ';
+    std::memcpy(p, t->data(), t->size());
+    p += t->size();
   }
 }
 

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "formats/trace_state.h"
@@ -76,6 +77,23 @@ TEST(WriteFix, RowsHoldThePositionTexts) {
   EXPECT_EQ(pos.grid.Cells(1), "1 2024 100 12 0 1 43.50000000 10.25000000");
   EXPECT_EQ(pos.grid.Cells(6), "23 2024 100 12 0 23 43.50000000 10.25000000");
   EXPECT_EQ(pos.grid.Cells(7), "");
+}
+
+TEST(WriteFix, PositionTextReplacesWhatTheStoreHeld) {
+  // The run writes each shot's text over the one the store held: longer, shorter, or none.
+  auto st = std::make_unique<TraceState>();
+  segy_shot(*st, 7);
+  for (const std::string& before : {std::string(300, 'x'), std::string(), std::string("1 2")}) {
+    std::string out = before;
+    put_segy_position_text(*st, out);
+    EXPECT_EQ(out, "7 2024 100 12 0 7 43.50000000 10.25000000");
+  }
+  st->YEARSTR.clear();
+  st->LONSTR.clear();
+  std::string out(80, 'y');
+  put_segy_position_text(*st, out);
+  EXPECT_EQ(out, "7  100 12 0 7 43.50000000 ");
+  EXPECT_EQ(segy_position_text(*st), out);
 }
 
 TEST(WriteFix, InputsThatRecordNoText) {
