@@ -18,9 +18,9 @@ const std::string& NavigationGrid::Cells(int row) const {
   return cells_[std::size_t(row)];
 }
 
-bool NavigationGrid::SetCell(int row, std::string text) {
+bool NavigationGrid::SetCell(int row, std::string_view text) {
   if (row < 0 || row >= RowCount()) return false;
-  cells_[std::size_t(row)] = std::move(text);
+  cells_[std::size_t(row)].assign(text);
   if (cell_changed) cell_changed(row);
   return true;
 }
@@ -74,24 +74,25 @@ void WRITE_FIX(PositioningState& pos, const TraceState& st, int SCOPPIO) {
   if (!due) return;
   ++pos.NAVCELL;
   const InputKind kind = current_input_kind(st);
-  std::string text;
+  std::string_view text;
   switch (kind) {
     case InputKind::Vesko20:
-      text = st.SSIG.POSITION.text();
+      text = st.SSIG.POSITION.view();
       break;
     case InputKind::Vesko05:
-      text = st.S05SIG.POSITION.text();
+      text = st.S05SIG.POSITION.view();
       break;
     case InputKind::Segy:
       if (!pos.Keep_NAV_BOX) return;
-      text = segy_position_text(st);
+      put_segy_position_text(st, pos.fix_text);
+      text = pos.fix_text;
       break;
     default:
       return;
   }
   // Rows 1..NAVCELL stay the recorded fixes: the grid grows when a fix has no row.
   if (pos.NAVCELL >= pos.grid.RowCount()) pos.grid.SetRowCount(pos.NAVCELL + 1);
-  pos.grid.SetCell(pos.NAVCELL, std::move(text));
+  pos.grid.SetCell(pos.NAVCELL, text);
 }
 
 }  // namespace tarvolin

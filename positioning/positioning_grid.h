@@ -6,6 +6,7 @@
 
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace tarvolin {
@@ -23,8 +24,9 @@ class NavigationGrid {
   int ColCount() const { return 1; }
   // Row 0 is the header. A row that does not exist reads as an empty text.
   const std::string& Cells(int row) const;
-  // Writes a cell; false (nothing written) for a row that does not exist.
-  bool SetCell(int row, std::string text);
+  // Writes a cell, in the room its old text had; false (nothing written) for a row that does
+  // not exist.
+  bool SetCell(int row, std::string_view text);
   void SetRowCount(int rows);
 
   // Empties every cell, the header included; the row count stays.
@@ -51,6 +53,7 @@ struct PositioningState {
   int NAVCELL = 0;           // last row filled by the fix recorder
   int HdrSelect = 5;         // "Fix every (shots)", 1..100000
   bool Keep_NAV_BOX = true;  // "Position from SEGY"
+  std::string fix_text;      // the fix recorder's SEG-Y text, kept for its room
   void set_fix_every(int v) { HdrSelect = v < 1 ? 1 : (v > 100000 ? 100000 : v); }
 };
 

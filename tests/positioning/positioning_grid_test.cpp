@@ -94,6 +94,16 @@ TEST(WriteFix, PositionTextReplacesWhatTheStoreHeld) {
   put_segy_position_text(*st, out);
   EXPECT_EQ(out, "7  100 12 0 7 43.50000000 ");
   EXPECT_EQ(segy_position_text(*st), out);
+
+  // A fix over a row holding a longer text (a previous run's or an imported one).
+  st->INFILENAME = "/d/line.sgy";
+  st->shots.StartShot = 7;
+  st->shots.EndShot = 8;
+  segy_shot(*st, 7);
+  PositioningState pos;
+  pos.grid.SetCell(1, std::string(120, 'z'));
+  WRITE_FIX(pos, *st, 7);
+  EXPECT_EQ(pos.grid.Cells(1), "7 2024 100 12 0 7 43.50000000 10.25000000");
 }
 
 TEST(WriteFix, InputsThatRecordNoText) {
