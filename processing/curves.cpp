@@ -87,9 +87,10 @@ void INIT_MUTE_ARRAY(TraceState& st, ProcessingState& ps, int SEQ_ID, const std:
 
   // Completion: hold the end records outside the curve, interpolate inside it.
   // A segment found past a run of zero times continues the walk inside that run, which holds
-  // zeros until the walk leaves it (a segment writes only from its start on): the shots
-  // zeros_from .. zeros_end - 1 are known to be 0, so no walk step scans them again.
-  int zeros_from = 0, zeros_end = 0;
+  // zeros until the walk leaves it (a segment writes only from its start on, and the walk never
+  // goes back): the shots from s up to zeros_end - 1 are known to be 0, so no walk step scans
+  // them again.
+  int zeros_end = 0;
   int s = 0;
   while (s <= MAXSHOT) {
     if (s < first_shot) {
@@ -99,12 +100,9 @@ void INIT_MUTE_ARRAY(TraceState& st, ProcessingState& ps, int SEQ_ID, const std:
       T(s) = last_time;
       ++s;
     } else {
-      int x1 = s >= zeros_from && s < zeros_end ? zeros_end : s;
+      int x1 = std::max(s, zeros_end);
       while (T(x1) == 0.0 && x1 < last_shot) ++x1;
-      if (x1 > s) {
-        zeros_from = s;
-        zeros_end = x1;
-      }
+      zeros_end = x1;
       if (T(x1) == 0.0) {  // no non-zero time left up to the last record: the rest stays 0
         s = last_shot + 1;
         continue;

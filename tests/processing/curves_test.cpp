@@ -1,6 +1,7 @@
 // Curve files: loading, interpolation, bounds, and the faults of empty lines and bad records.
 #include <gtest/gtest.h>
 
+#include <charconv>
 #include <string>
 #include <utility>
 #include <vector>
@@ -149,21 +150,24 @@ TEST(CurveFile, RunsOfZeroTimesCompleteAsTheFormatWalksThem) {
       {{1, 0}, {100, 5}, {5000, 7.3}},
       {{5, 3}, {50, 0}, {60, 0}, {2000, 0}, {2500, 9.1}, {2600, 0}},
       {{1, 0}, {70, 1e-20}, {90, 1}, {95, 0}, {400, 2}},
+      {{1, 0}, {3, 1e-20}, {4, 1}, {10, 2}},  // shot 3 interpolates to exactly 0
       {{0, 50}, {10, 0}, {11, 0}, {2000, 60}, {2001, 0}, {3000, 1}},
       {{1, 0}, {2, 0}},
       {{79990, 0}, {79995, 4}, {80000, 0}},
   };
   const auto dir = scratch_dir();
   for (const Records& records : cases) {
-    std::string text;
-    for (const auto& [shot, time] : records) text += std::to_string(shot) + " " + std::to_string(time) + "\n";
+    std::string text;  // the shortest text of each time that reads back as the same number
+    for (const auto& [shot, time] : records) {
+      char buf[32];
+      const auto end = std::to_chars(buf, buf + sizeof buf, time).ptr;
+      text += std::to_string(shot) + " " + std::string(buf, end) + "\n";
+    }
     SCOPED_TRACE(text);
     write_file(dir / "r.MUT", text);
     Loaded l;
     INIT_MUTE_ARRAY(*l.st, *l.ps, 7, (dir / "r.MUT").string());
-    Records parsed;  // the times as the file holds them
-    for (const auto& [shot, time] : records) parsed.emplace_back(shot, std::stod(std::to_string(time)));
-    const std::vector<double> expected = completed_by_the_format(parsed);
+    const std::vector<double> expected = completed_by_the_format(records);
     int differing = 0;
     for (int k = 0; k <= MAXSHOT; ++k)
       if (l.st->MUTEARRAY(k, 7) != expected[std::size_t(k)] && ++differing <= 3)
