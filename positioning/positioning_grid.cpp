@@ -62,12 +62,6 @@ void put_segy_position_text(const TraceState& st, std::string& out) {
   }
 }
 
-std::string segy_position_text(const TraceState& st) {
-  std::string s;
-  put_segy_position_text(st, s);
-  return s;
-}
-
 void WRITE_FIX(PositioningState& pos, const TraceState& st, int SCOPPIO) {
   const int every = std::max(1, pos.HdrSelect);
   const bool due = SCOPPIO % every == 0 || SCOPPIO == st.shots.StartShot || SCOPPIO == st.shots.EndShot - 1;

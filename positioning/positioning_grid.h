@@ -64,10 +64,8 @@ struct PositioningState {
 // the row as it was. A fix beyond the grid's last row grows the grid.
 void WRITE_FIX(PositioningState& pos, const TraceState& st, int SCOPPIO);
 
-// The position text of a SEG-Y shot: PINGSTR, YEARSTR, DAYSTR, HSTR, MSTR, SSTR, LATSTR and
-// LONSTR joined by single blanks.
-std::string segy_position_text(const TraceState& st);
-// The same text written into `out` (cleared first), in the room `out` already has.
+// The position text of a SEG-Y shot, PINGSTR, YEARSTR, DAYSTR, HSTR, MSTR, SSTR, LATSTR and
+// LONSTR joined by single blanks, written over `out` in the room it already has.
 void put_segy_position_text(const TraceState& st, std::string& out);
 
 }  // namespace tarvolin

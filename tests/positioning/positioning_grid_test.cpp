@@ -93,7 +93,6 @@ TEST(WriteFix, PositionTextReplacesWhatTheStoreHeld) {
   std::string out(80, 'y');
   put_segy_position_text(*st, out);
   EXPECT_EQ(out, "7  100 12 0 7 43.50000000 ");
-  EXPECT_EQ(segy_position_text(*st), out);
 
   // A fix over a row holding a longer text (a previous run's or an imported one).
   st->INFILENAME = "/d/line.sgy";
