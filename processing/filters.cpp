@@ -49,11 +49,12 @@ void TRNWND(int LENFLT, std::vector<double>& W) {
 
 void FILTER_DESIGN(double S_R, int LENFLT, int TAPER, int FLT_TYPE, double LCUT, double HCUT,
                    std::vector<double>& FLTRSP, std::vector<double>& H) {
-  if (LENFLT < 1) throw TarvolinError("'" + std::to_string(LENFLT) + "' is not a valid filter length");
+  // At most 2 x 32,766 - 1 taps, checked before the odd length and its half are formed, so
+  // that the largest integers cannot overflow them.
+  if (LENFLT < 1 || LENFLT > 2 * kMaxHalfTaps - 1)
+    throw TarvolinError("'" + std::to_string(LENFLT) + "' is not a valid filter length");
   const int L = LENFLT % 2 == 0 ? LENFLT + 1 : LENFLT;
   const int N = half_length(L);
-  if (L < LENFLT || N > kMaxHalfTaps)
-    throw TarvolinError("'" + std::to_string(LENFLT) + "' is not a valid filter length");
   if (FLT_TYPE < 0 || FLT_TYPE > 3)
     throw TarvolinError("'" + std::to_string(FLT_TYPE) + "' is not a valid filter type");
   if (!(S_R > 0.0)) throw TarvolinError("The sampling rate is zero: the filter cannot be designed");

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "formats/errors.h"
 #include "processing/filters.h"
@@ -81,6 +82,18 @@ TEST(FilterDesign, WindowCodesAndTheirEdges) {
   FILTER_DESIGN(20.0, 33, 4, 1, 0.0, 2500.0, taps, h);
   const double b = 2500.0 / 20000.0;
   EXPECT_NEAR(taps[16 + 5], 2 * std::sin(M_PI * 5 * b) * std::cos(M_PI * 5 * b) / (M_PI * 5), 1e-16);
+}
+
+TEST(FilterDesign, RefusesLengthsItsHalfResponseCannotHold) {
+  // At most 32,766 half taps: 65,531 is the longest odd length; 65,532 becomes 65,533. The
+  // largest integers must be refused too, not overflow the odd length or its half.
+  std::vector<double> taps, h;
+  for (int len : {65532, 65533, 1 << 30, std::numeric_limits<int>::max() - 1,
+                  std::numeric_limits<int>::max()})
+    EXPECT_THROW(FILTER_DESIGN(20.0, len, 1, 0, 300.0, 5000.0, taps, h), TarvolinError) << len;
+  FILTER_DESIGN(20.0, 65531, 1, 0, 300.0, 5000.0, taps, h);
+  EXPECT_EQ(taps.size(), 65531u);
+  EXPECT_EQ(h.size(), 32767u);
 }
 
 TEST(Filter, SpikeResponseIsCentredForEvenAndAdvancedForOdd) {
