@@ -22,13 +22,13 @@ int MIN0(int VAL1, int VAL2) { return VAL1 < VAL2 ? VAL1 : VAL2; }
 
 bool NRMAUT(int NUMLAG, int LENGAP, double PREWHI, std::vector<double>& AUTFUN,
             std::vector<double>& GAMMA) {
-  if (NUMLAG < 1 || AUTFUN.size() < std::size_t(NUMLAG) + 1 || AUTFUN[1] == 0.0) return false;
+  // A negative gap would read lags before lag 0 and write past the end of GAMMA.
+  if (NUMLAG < 1 || LENGAP < 0 || AUTFUN.size() < std::size_t(NUMLAG) + 1 || AUTFUN[1] == 0.0) return false;
   for (int i = 2; i <= NUMLAG; ++i) AUTFUN[i] /= AUTFUN[1];
   AUTFUN[1] = 1.0 + PREWHI;
-  const int count = NUMLAG - std::max(LENGAP, 0);
-  if (GAMMA.size() < std::size_t(std::max(count, 0)) + 1) GAMMA.resize(std::size_t(std::max(count, 0)) + 1);
-  for (int j = LENGAP + 1; j <= NUMLAG; ++j)
-    if (j - LENGAP >= 1) GAMMA[j - LENGAP] = AUTFUN[j];
+  const int count = std::max(NUMLAG - LENGAP, 0);
+  if (GAMMA.size() < std::size_t(count) + 1) GAMMA.resize(std::size_t(count) + 1);
+  for (int j = LENGAP + 1; j <= NUMLAG; ++j) GAMMA[j - LENGAP] = AUTFUN[j];
   return true;
 }
 

@@ -21,7 +21,8 @@ int MIN0(int VAL1, int VAL2);
 
 // Normalises AUTFUN[1..NUMLAG] by AUTFUN[1], sets AUTFUN[1] := 1 + PREWHI and
 // GAMMA[j - LENGAP] := AUTFUN[j], j = LENGAP+1..NUMLAG. AUTFUN needs NUMLAG + 1 entries;
-// GAMMA grows as needed. Returns false (and changes nothing) when AUTFUN[1] is 0.
+// GAMMA grows as needed. Returns false (and changes nothing) when AUTFUN[1] is 0 or LENGAP is
+// negative.
 bool NRMAUT(int NUMLAG, int LENGAP, double PREWHI, std::vector<double>& AUTFUN,
             std::vector<double>& GAMMA);
 

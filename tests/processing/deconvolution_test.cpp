@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 
 #include "processing/deconvolution.h"
 #include "processing/routine_test_util.h"
@@ -25,6 +26,25 @@ TEST(CrossAuto, WorkedCases) {
   EXPECT_EQ(slice(*x, 1, 3), (std::vector<double>{-1, -1, 3}));
   EXPECT_EQ(MIN0(3, -2), -2);
   EXPECT_EQ(MIN0(4, 4), 4);
+}
+
+TEST(Nrmaut, NormalisesAndRefusesWhatItCannotIndex) {
+  // Lags (4, 2, 1, 0.5), gap 2: normalised (1.01, 0.5, 0.25, 0.125), GAMMA = lags 2 and 3.
+  std::vector<double> aut{0, 4, 2, 1, 0.5}, gamma;
+  ASSERT_TRUE(NRMAUT(4, 2, 0.01, aut, gamma));
+  EXPECT_EQ(aut, (std::vector<double>{0, 1.01, 0.5, 0.25, 0.125}));
+  ASSERT_GE(gamma.size(), 3u);
+  EXPECT_EQ(gamma[1], 0.25);
+  EXPECT_EQ(gamma[2], 0.125);
+  // Nothing changes for a zero lag 0, a negative gap, or more lags than AUTFUN holds.
+  struct Case { int numlag, lengap; double lag0; };
+  for (Case c : {Case{4, 1, 0.0}, {4, -1, 4.0}, {4, -3, 4.0}, {4, std::numeric_limits<int>::min(), 4.0},
+                 {5, 1, 4.0}, {0, 1, 4.0}}) {
+    std::vector<double> a{0, c.lag0, 2, 1, 0.5}, g(3, 7.0);
+    EXPECT_FALSE(NRMAUT(c.numlag, c.lengap, 0.01, a, g)) << c.numlag << " " << c.lengap;
+    EXPECT_EQ(a, (std::vector<double>{0, c.lag0, 2, 1, 0.5}));
+    EXPECT_EQ(g, std::vector<double>(3, 7.0));
+  }
 }
 
 TEST(Levinson, WorkedCaseAndOperator) {
