@@ -84,8 +84,10 @@ void SPECTRUM(const TraceState& state, int NFFTPOINTS, const REALARRAY& RA, cons
     }
   }
   const int half = n / 2;
-  double ampmax = 0.0;
-  for (int i = 2; i <= half; ++i) ampmax = std::max(ampmax, AMP_SPECTRUM[i]);
+  // The largest from index 2 on, starting with index 2 itself: a transform of 2 points has
+  // nothing else to normalise by.
+  double ampmax = n >= 2 ? AMP_SPECTRUM[2] : 0.0;
+  for (int i = 3; i <= half; ++i) ampmax = std::max(ampmax, AMP_SPECTRUM[i]);
   const int last = std::min(ncamp, MAX_TRACE_SAMPLES);
   for (int i = 1; i <= last; ++i) {
     if (i > half)

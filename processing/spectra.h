@@ -22,9 +22,9 @@ void CALC_FFTPOINTS(int N, int& M, int& NFFTPOINTS);
 void FFT_OLD(const TraceState& state, const DATAREA& IN_SIG, int M, int NFFTPOINTS,
              REALARRAY& OUTRA, REALARRAY& OUTIA);
 
-// Normalised amplitude spectrum (largest of bins 1..N/2-1 = 1, the upper half zero) and phase
-// spectrum (ATAN2(-IA, RA)) from FFT_OLD's output. When every amplitude from index 2 to N div 2
-// is 0 the amplitudes are left unnormalised. Inputs may be the same arrays as the outputs.
+// Normalised amplitude spectrum (largest of bins 1..N/2-1 = 1, or of bin 1 alone when N = 2;
+// the upper half zero) and phase spectrum (ATAN2(-IA, RA)) from FFT_OLD's output. When that
+// largest amplitude is 0 the amplitudes are left unnormalised. Inputs may be the same arrays as the outputs.
 void SPECTRUM(const TraceState& state, int NFFTPOINTS, const REALARRAY& RA, const REALARRAY& IA,
               REALARRAY& AMP_SPECTRUM, REALARRAY& PHS_SPECTRUM);
 

@@ -132,6 +132,20 @@ TEST(Spectrum, CosineOfTenCycles) {
   for (int i = 33; i <= 64; ++i) EXPECT_EQ((*ra)[i], 0.0) << i;
 }
 
+TEST(Spectrum, TwoPointTransformNormalisesByIndexTwo) {
+  // (3, 1): bins 4 and 2. The normalising amplitude starts from index 2 even when N div 2 = 1.
+  auto st = make_state(2);
+  auto t = make_trace({3, 1});
+  int m = 0, n = 0;
+  CALC_FFTPOINTS(2, m, n);
+  ASSERT_EQ(n, 2);
+  auto ra = std::make_unique<REALARRAY>(), ia = std::make_unique<REALARRAY>();
+  FFT_OLD(*st, *t, m, n, *ra, *ia);
+  SPECTRUM(*st, n, *ra, *ia, *ra, *ia);
+  EXPECT_DOUBLE_EQ((*ra)[1], 2.0);
+  EXPECT_EQ((*ra)[2], 0.0);
+}
+
 TEST(Spectrum, ZeroTraceGivesZerosNotNaN) {
   auto st = make_state(100);
   auto t = std::make_unique<DATAREA>();
