@@ -17,31 +17,32 @@ namespace geo {
 
 namespace {
 
-// One track line's fields; fields that do not read are 0 or empty.
+// One track line's fields, as last read.
 struct TrackPoint {
   double lon = 0, lat = 0;
   std::string label;
   int number = 0;
-  std::optional<long long> time;
+  std::string date, time;
 };
 
-void parse_point(const GeoState& g, std::string_view line, TrackPoint& p) {
+// Reads a line's fields into p. A field that does not read keeps the value it had, and the
+// scan stops there: a blank or garbage line stands where the point before it was, so it adds
+// nothing to the running total. Returns whether both coordinates read.
+bool parse_point(const GeoState& g, std::string_view line, TrackPoint& p) {
   FieldScanner sc(line);
-  p = TrackPoint{};
   if (g.SP != 0) {
-    std::string_view date, time;
-    const bool have_date = sc.next_word(date);
-    const bool have_time = sc.next_word(time);
-    if (have_date && have_time) p.time = utime(date, time, g.FLAGD, g.FLAGT);
+    std::string_view w;
+    if (sc.next_word(w)) p.date.assign(w);
+    if (sc.next_word(w)) p.time.assign(w);
   }
-  sc.next_double(p.lon);
-  sc.next_double(p.lat);
+  const bool lon = sc.next_double(p.lon);
+  const bool lat = lon && sc.next_double(p.lat);
   if (g.HLABEL && g.SP == 0) {
     std::string_view label;
     if (sc.next_word(label)) p.label.assign(label);
     sc.next_int(p.number);
   }
-  if (g.CS) swap(p.lon, p.lat);
+  return lat;
 }
 
 double unit_divisor(int unit) { return unit == 2 ? 1000.0 : (unit == 3 ? 1852.0 : 1.0); }
@@ -53,27 +54,42 @@ int quenby_forward(const GeoState& g, LineReader& reader, OutputBuffer& ob, std:
     ob.text() += " No data available!\n";
     return 0;
   }
+  // The fields of the previous and of the current line; both lines are read again for each
+  // pair, so a field that does not read keeps what the same place held before.
   TrackPoint prev, cur;
-  parse_point(g, prev_line, prev);
+  bool first = true;
   double total = 0;
   const double divisor = unit_divisor(g.IU);
   std::string& out = ob.text();
   do {
+    const bool prev_read = parse_point(g, prev_line, prev);
+    if (first) cur = prev;
     parse_point(g, cur_line, cur);
+    if (first && !prev_read) {
+      // A first line without coordinates has no point to measure from: it stands at the second.
+      prev.lon = cur.lon;
+      prev.lat = cur.lat;
+    }
+    first = false;
     if (g.HLABEL && g.SP == 0 && (cur.label != prev.label || cur.number < prev.number)) {
       // A new track starts here.
       std::swap(prev_line, cur_line);
-      std::swap(prev, cur);
       total = 0;
       continue;
     }
+    double lon1 = prev.lon, lat1 = prev.lat, lon2 = cur.lon, lat2 = cur.lat;
+    if (g.CS) {
+      swap(lon1, lat1);
+      swap(lon2, lat2);
+    }
     double s = 0, az12 = 0, az21 = 0;
-    GeoPol(g, DegRad(prev.lat, g.IDF), DegRad(prev.lon, g.IDF), DegRad(cur.lat, g.IDF), DegRad(cur.lon, g.IDF), s,
-           az12, az21);
+    GeoPol(g, DegRad(lat1, g.IDF), DegRad(lon1, g.IDF), DegRad(lat2, g.IDF), DegRad(lon2, g.IDF), s, az12, az21);
     s /= divisor;
     double dt = 0;
     if (g.SP != 0) {
-      dt = (prev.time && cur.time) ? static_cast<double>(*cur.time - *prev.time) : 0.0;
+      const auto t1 = utime(prev.date, prev.time, g.FLAGD, g.FLAGT);
+      const auto t2 = utime(cur.date, cur.time, g.FLAGD, g.FLAGT);
+      dt = (t1 && t2) ? static_cast<double>(*t2 - *t1) : 0.0;
       if (!(dt > 0)) {
         ob.flush();
         err << " Error in Time !! " << cur_line << "\n";
@@ -103,7 +119,6 @@ int quenby_forward(const GeoState& g, LineReader& reader, OutputBuffer& ob, std:
       out += '\n';
     ob.maybe_flush();
     std::swap(prev_line, cur_line);
-    std::swap(prev, cur);
   } while (reader.next(cur_line));
   return 0;
 }

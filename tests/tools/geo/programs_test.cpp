@@ -185,6 +185,36 @@ TEST(GeoPrograms, QuenbyTotalsAreFiniteAcrossTheDateLine) {
   EXPECT_NEAR(line[1][1], line[0][0] + line[1][0], 1e-3);
 }
 
+// A line whose coordinates do not read stands where the point before it was: it adds a
+// zero-length pair and leaves every later distance and total as on the track without it.
+TEST(GeoPrograms, QuenbyLinesThatDoNotReadAddNothingToTheTotal) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> args;
+    std::string with_bad, clean;
+  };
+  const Case cases[] = {
+      {"blank line", {"-P"}, "10 40\n11 41\n\n12 42\n", "10 40\n11 41\n12 42\n"},
+      {"words", {"-P"}, "10 40\n11 41\nend of leg\n12 42\n13 42\n", "10 40\n11 41\n12 42\n13 42\n"},
+      {"second line", {"-P"}, "10 40\n?\n11 41\n", "10 40\n11 41\n"},
+      {"header line", {"-P"}, "lon lat\n10 40\n11 41\n", "10 40\n11 41\n"},
+      {"latitude first", {"-P", "-:"}, "40 10\n41 11\n--\n42 12\n", "40 10\n41 11\n42 12\n"},
+      {"labels", {"-P", "-l"}, "10 40 A 1\n11 41 A 2\n\n12 42 A 3\n", "10 40 A 1\n11 41 A 2\n12 42 A 3\n"},
+  };
+  for (const auto& c : cases) {
+    const RunResult bad = run_in_process("quenby", c.args, c.with_bad);
+    const RunResult clean = run_in_process("quenby", c.args, c.clean);
+    EXPECT_EQ(bad.status, 0) << c.name;
+    std::vector<std::vector<double>> moved;
+    for (const auto& row : numbers_of_lines(bad.out)) {
+      ASSERT_EQ(row.size(), 3u) << c.name << "\n" << bad.out;
+      if (row[0] != 0.0) moved.push_back(row);
+    }
+    EXPECT_EQ(moved, numbers_of_lines(clean.out)) << c.name << "\n" << bad.out;
+    EXPECT_EQ(numbers_of_lines(bad.out).size(), numbers_of_lines(clean.out).size() + 1) << c.name;
+  }
+}
+
 TEST(GeoPrograms, CassiniGridAroundItsOriginIsFinite) {
   std::string input;
   for (int i = 0; i <= 200; ++i)
