@@ -16,6 +16,7 @@ int run_anglet(const std::vector<std::string>& args, std::istream& in, std::ostr
   if (auto status = start_program(g, args, input, out, err)) return *status;
   LineReader reader(input.stream());
   OutputBuffer ob(out);
+  reader.flush_before_waiting(ob);
   std::string& text = ob.text();
   const int dec = g.ODF == 1 ? 3 : (g.ODF == 2 ? 5 : 7);
   std::string line;

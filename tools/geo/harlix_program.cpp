@@ -16,6 +16,7 @@ int run_harlix(const std::vector<std::string>& args, std::istream& in, std::ostr
   if (auto status = start_program(g, args, input, out, err)) return *status;
   LineReader reader(input.stream());
   OutputBuffer ob(out);
+  reader.flush_before_waiting(ob);
   std::string& text = ob.text();
   std::string line;
   int status = 0;

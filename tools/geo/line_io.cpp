@@ -1,7 +1,9 @@
 // Line reading and output buffering.
 #include "tools/geo/line_io.h"
 
+#include <algorithm>
 #include <cstring>
+#include <streambuf>
 
 namespace geo {
 
@@ -13,8 +15,23 @@ bool LineReader::fill() {
     begin_ = 0;
   }
   if (end_ == buf_.size()) buf_.resize(buf_.size() * 2);
-  in_.read(buf_.data() + end_, static_cast<std::streamsize>(buf_.size() - end_));
-  const std::streamsize got = in_.gcount();
+  std::streambuf* sb = in_.rdbuf();
+  if (sb == nullptr) {
+    eof_ = true;
+    return false;
+  }
+  std::streamsize ready = sb->in_avail();
+  if (ready <= 0) {
+    // Nothing at hand: what was answered so far goes out before the wait.
+    if (out_ != nullptr) out_->flush();
+    if (std::char_traits<char>::eq_int_type(sb->sgetc(), std::char_traits<char>::eof())) {
+      eof_ = true;
+      return false;
+    }
+    ready = std::max<std::streamsize>(sb->in_avail(), 1);
+  }
+  const auto room = static_cast<std::streamsize>(buf_.size() - end_);
+  const std::streamsize got = sb->sgetn(buf_.data() + end_, std::min(ready, room));
   if (got <= 0) {
     eof_ = true;
     return false;

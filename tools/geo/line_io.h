@@ -10,9 +10,15 @@
 
 namespace geo {
 
+class OutputBuffer;
+
+// Reads only what the input has at hand and waits for more only when nothing is left, so a
+// line typed at a terminal is answered before the next one is typed.
 class LineReader {
  public:
   explicit LineReader(std::istream& in) : in_(in), buf_(1 << 16) {}
+  // Output written out before the reader waits for more input.
+  void flush_before_waiting(OutputBuffer& out) { out_ = &out; }
   // The next line, however long, with its line end; false at the end of input.
   bool next(std::string& line);
   // Number of the line last returned (1 for the first).
@@ -21,6 +27,7 @@ class LineReader {
  private:
   bool fill();
   std::istream& in_;
+  OutputBuffer* out_ = nullptr;
   std::vector<char> buf_;
   std::size_t begin_ = 0, end_ = 0;
   std::size_t count_ = 0;

@@ -154,6 +154,7 @@ int run_quenby(const std::vector<std::string>& args, std::istream& in, std::ostr
   if (auto status = start_program(g, args, input, out, err)) return *status;
   LineReader reader(input.stream());
   OutputBuffer ob(out);
+  reader.flush_before_waiting(ob);
   return g.INVERSE ? quenby_inverse(g, reader, ob) : quenby_forward(g, reader, ob, err);
 }
 

@@ -136,6 +136,7 @@ int run_tolvane(const std::vector<std::string>& args, std::istream& in, std::ost
   OutputBuffer ob(out);
   if (g.REGION) return region(g, ob, err);
   LineReader reader(input.stream());
+  reader.flush_before_waiting(ob);
   return lines(g, reader, ob, err);
 }
 

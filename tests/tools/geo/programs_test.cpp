@@ -3,10 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <sstream>
+#include <streambuf>
 #include <string>
 #include <vector>
 
 #include "tools/geo/geo_test_support.h"
+#include "tools/geo/programs.h"
 
 namespace geo_test {
 namespace {
@@ -230,6 +233,60 @@ TEST(GeoPrograms, CassiniGridAroundItsOriginIsFinite) {
   for (const auto& row : rows) {
     ASSERT_EQ(row.size(), 2u);
     ASSERT_TRUE(std::isfinite(row[0]) && std::isfinite(row[1]));
+  }
+}
+
+// An input that has one line at hand at a time, as a terminal has while a person types: it
+// notes what the program had written each time it asks for more.
+class TypedInput : public std::streambuf {
+ public:
+  TypedInput(std::vector<std::string> lines, const std::ostringstream& out) : lines_(std::move(lines)), out_(out) {}
+  const std::vector<std::string>& written_when_asked() const { return seen_; }
+
+ protected:
+  int_type underflow() override {
+    if (gptr() < egptr()) return traits_type::to_int_type(*gptr());
+    seen_.push_back(out_.str());
+    if (next_ == lines_.size()) return traits_type::eof();
+    std::string& l = lines_[next_++];
+    setg(l.data(), l.data(), l.data() + l.size());
+    return traits_type::to_int_type(*gptr());
+  }
+
+ private:
+  std::vector<std::string> lines_;
+  const std::ostringstream& out_;
+  std::vector<std::string> seen_;
+  std::size_t next_ = 0;
+};
+
+TEST(GeoPrograms, EachLineIsAnsweredBeforeTheNextIsRead) {
+  using Run = int (*)(const std::vector<std::string>&, std::istream&, std::ostream&, std::ostream&);
+  struct Case {
+    const char* name;
+    Run run;
+    std::vector<std::string> args;
+    std::vector<std::string> lines;
+    std::size_t asking_for;  // the line being asked for (0 is the first)
+    std::string written;
+  };
+  const Case cases[] = {
+      {"anglet", geo::run_anglet, {}, {"1 2\n", "3 4\n"}, 1, "1.0000000 2.0000000 1 2\n"},
+      {"harlix", geo::run_harlix, {}, {"0 0 0\n", "0 0 0\n"}, 1, "6378388.000 0.000 0.000 0 0 0\n\n"},
+      {"tolvane", geo::run_tolvane, {"-Ju33"}, {"15 45\n", "15 45\n"}, 1, "500000.00 4983043.12 33 \n"},
+      {"quenby", geo::run_quenby, {}, {"10 40\n", "11 41\n", "11 41\n"}, 2, "139703.62684   139703.627   37.034 10 40\n"},
+      {"quenby -I", geo::run_quenby, {"-I"}, {"10 40 139703.627 37.0338\n", "10 40 0 0\n"}, 1,
+       "11.000001 40.999999 139703.627 37.0338\n"},
+  };
+  for (const auto& c : cases) {
+    std::ostringstream out, err;
+    TypedInput typed(c.lines, out);
+    std::istream in(&typed);
+    EXPECT_EQ(c.run(c.args, in, out, err), 0) << c.name;
+    const auto& seen = typed.written_when_asked();
+    ASSERT_GT(seen.size(), c.asking_for) << c.name;
+    EXPECT_EQ(seen[c.asking_for], c.written) << c.name;
+    EXPECT_EQ(seen.size(), c.lines.size() + 1) << c.name;  // no line asked for twice
   }
 }
 
