@@ -204,6 +204,9 @@ void TKelvoraForm::PlayButtClick() {
   QApplication::restoreOverrideCursor();
   if (res.profile_created) {
     Display = ctx.profile.BITMAP.copy();
+    // A fresh picture has a fresh canvas: the pen the notebook set for the old one is gone.
+    DisplayPen = QPen(Qt::black, 1, Qt::SolidLine);
+    DisplayPenPos = QPointF();
     PageControl1->setCurrentWidget(ProfileSheet);
     AnnotationInput in;
     in.StartShot = st.shots.StartShot;

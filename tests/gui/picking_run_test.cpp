@@ -100,6 +100,32 @@ TEST(PickingAfterARun, ReadoutPickAndThicknessThroughTheMouse) {
   EXPECT_EQ(nb->Memo1->toPlainText(), "2 50.100");
 }
 
+// The pen the notebook set for picks (colour, width, style) belongs to the old picture: the next
+// run's picture starts with a black, solid pen of width 1, so its labels and outline are black.
+TEST(PickingAfterARun, NextRunDrawsWithAFreshBlackSolidPen) {
+  RunWindow x;
+  ASSERT_TRUE(x.run_line(1));
+  TKelvoraForm& f = x.f();
+  TNotesForm* nb = f.notes_form();
+  f.DisplayPen.setColor(QColor(255, 0, 0));
+  nb->set_pen_width(3);
+  nb->set_pen_style(Qt::DashLine);
+  QTest::mouseClick(f.Playbutt, Qt::LeftButton);
+  ASSERT_TRUE(f.CAN_MEASURE);
+  EXPECT_EQ(f.DisplayPen, QPen(Qt::black, 1, Qt::SolidLine));
+  const QImage& img = f.Display;
+  int red = 0;
+  for (int y = 0; y < img.height(); ++y)
+    for (int x0 = 0; x0 < img.width(); ++x0) {
+      const QColor c = img.pixelColor(x0, y);
+      if (c.red() > 128 && c.green() < 100 && c.blue() < 100) ++red;
+    }
+  EXPECT_EQ(red, 0) << "labels drawn with the old pick colour";
+  // The outline of the whole picture is one unbroken black line.
+  for (int x0 = 0; x0 < img.width(); ++x0) ASSERT_EQ(img.pixelColor(x0, 0), QColor(Qt::black)) << x0;
+  for (int y = 0; y < img.height(); ++y) ASSERT_EQ(img.pixelColor(0, y), QColor(Qt::black)) << y;
+}
+
 // Runs under Xvfb (a ctest of its own), where popup menus are real windows on the screen.
 TEST(Screenshot, MainWindowWithItsFileMenuOpenAfterARun) {
   if (QGuiApplication::platformName() != "xcb") GTEST_SKIP() << "needs an X display (runs under xvfb-run)";
