@@ -146,13 +146,18 @@ void TNotesForm::OPEN(const QString& AFILENAME) {
   Memo1->clear();
   QFile f(AFILENAME);
   if (f.exists()) {
-    if (f.open(QIODevice::ReadOnly)) {
-      QString text = QString::fromLocal8Bit(f.readAll());
-      text.replace("\r\n", "\n");
-      if (text.endsWith('\n')) text.chop(1);
-      Memo1->setPlainText(text);
-      Memo1->document()->setModified(false);
+    if (!f.open(QIODevice::ReadOnly)) {
+      // The notebook stays empty and unnamed, so that no Save writes it over the file.
+      PATHNAME.clear();
+      setWindowTitle("NotesForm");
+      dialogs().message(this, QStringLiteral("Unable to read file \"%1\": %2").arg(AFILENAME, f.errorString()));
+      return;
     }
+    QString text = QString::fromLocal8Bit(f.readAll());
+    text.replace("\r\n", "\n");
+    if (text.endsWith('\n')) text.chop(1);
+    Memo1->setPlainText(text);
+    Memo1->document()->setModified(false);
     const QString k = kind();
     if (host_.go_enabled() && (k == ".MUT" || k == ".DGT" || k == ".REF")) {
       PenColorClick();

@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QDir>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -162,6 +163,26 @@ TEST(Notes, OpeningAMutFileDrawsItsOverlayInTheChosenColour) {
   ASSERT_TRUE(y.f().notes_form()->OpenClick());
   EXPECT_EQ(memo_lines(y.f().notes_form()->Memo1).size(), 2);
   EXPECT_EQ(y.f().Display, before);
+}
+
+// A pick file that exists but cannot be read is reported, and the empty notebook does not keep
+// its name: a later Save asks for one instead of writing over the file.
+TEST(Notes, AnUnreadableFileIsReportedAndNotSavedOver) {
+  Fixture x;
+  const QString path = x.work + "/DGT-MUT/held.MUT";
+  ASSERT_TRUE(QDir().mkpath(path));  // there, but no file to read
+  TNotesForm* nb = x.f().notes_form();
+  x.dlg->file_answers.push_back({{path}, 1});
+  ASSERT_TRUE(nb->OpenClick());
+  ASSERT_EQ(x.dlg->messages.size(), 1);
+  EXPECT_TRUE(x.dlg->messages[0].contains("held.MUT")) << x.dlg->messages[0].toStdString();
+  EXPECT_TRUE(nb->PATHNAME.isEmpty());
+  EXPECT_EQ(nb->kind(), ".MUT");  // picks still take the pick file's form
+  nb->append_line("3 12.000");
+  const int asked = x.dlg->file_requests.size();
+  nb->Save1->trigger();
+  EXPECT_EQ(x.dlg->file_requests.size(), asked + 1);  // Save as, cancelled
+  EXPECT_TRUE(QFileInfo(path).isDir());
 }
 
 TEST(Notes, SaveWithoutANameRunsSaveAsAndWritesCrLfLines) {
