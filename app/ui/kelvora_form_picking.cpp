@@ -6,6 +6,7 @@
 #include <QClipboard>
 #include <QDir>
 #include <QFileInfo>
+#include <QImageWriter>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -271,9 +272,15 @@ void TKelvoraForm::Save1Click() {
   if (!r.ok()) return;
   CURRENTFILE = r.files.front();
   // The format follows the name's extension; a name without a known one is a BMP bitmap.
-  const QString suffix = QFileInfo(CURRENTFILE).suffix().toLower();
-  const char* format = (suffix == "jpg" || suffix == "jpeg") ? "JPG" : (suffix == "tif" || suffix == "tiff") ? "TIFF" : "BMP";
-  if (Display.isNull() || !Display.save(CURRENTFILE, format)) {
+  const QByteArray suffix = QFileInfo(CURRENTFILE).suffix().toLower().toLatin1();
+  QByteArray format = "BMP";
+  if (suffix == "jpg" || suffix == "jpeg")
+    format = "JPG";
+  else if (suffix == "tif" || suffix == "tiff")
+    format = "TIFF";
+  else if (!suffix.isEmpty() && QImageWriter::supportedImageFormats().contains(suffix))
+    format = suffix;
+  if (Display.isNull() || !Display.save(CURRENTFILE, format.constData())) {
     dialogs().message(this, QStringLiteral("Unable to write picture \"%1\".").arg(CURRENTFILE));
     return;
   }

@@ -236,6 +236,24 @@ TEST(ProfileImage, SaveWritesThePictureAndAByteExactFrameFile) {
   EXPECT_EQ(x.dlg->messages.size(), 2);
 }
 
+// The picture's format follows the extension of the chosen name, as a picture viewer expects it.
+TEST(ProfileImage, TheFormatFollowsTheNameExtension) {
+  Fixture x;
+  x.after_run(1, 101, 1, 199);
+  const struct {
+    const char* name;
+    std::string magic;
+  } cases[] = {{"a.BMP", "BM"}, {"b.bmp", "BM"}, {"c.png", "\x89PNG"}, {"d.PNG", "\x89PNG"}};
+  for (const auto& c : cases) {
+    const QString path = x.work + "/BMP/" + c.name;
+    x.dlg->file_answers.push_back({{path}, 1});
+    x.f().Save1->trigger();
+    EXPECT_EQ(slurp(path).substr(0, c.magic.size()), c.magic) << c.name;
+    EXPECT_TRUE(QFile::exists(x.work + "/BND/" + QFileInfo(path).completeBaseName() + ".BND")) << c.name;
+  }
+  EXPECT_TRUE(x.dlg->messages.isEmpty());
+}
+
 TEST(ImageEdit, CutCopyPasteNewOnTheActiveTab) {
   Fixture x;
   x.after_run(1, 101, 1, 199);
