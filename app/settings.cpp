@@ -38,11 +38,15 @@ bool write_initial_dir(const std::string& config_root, const std::string& dir) {
   return static_cast<bool>(out);
 }
 
-int create_working_subfolders(const std::string& workdir) {
+int create_working_subfolders(const std::string& workdir, std::vector<std::string>* failed) {
   int created = 0;
   for (const char* sub : WORKING_SUBFOLDERS) {
+    const fs::path dir = fs::path(workdir) / sub;
     std::error_code ec;
-    if (fs::create_directory(fs::path(workdir) / sub, ec)) ++created;
+    if (fs::create_directory(dir, ec))
+      ++created;
+    else if (failed && !fs::is_directory(dir, ec))
+      failed->push_back(dir.string());
   }
   return created;
 }

@@ -20,8 +20,9 @@ std::optional<std::string> read_initial_dir(const std::string& config_root);
 bool write_initial_dir(const std::string& config_root, const std::string& dir);
 
 // Creates the six sub-folders of `workdir`; returns how many were created. An existing
-// folder is not an error.
-int create_working_subfolders(const std::string& workdir);
+// folder is not an error; the paths of those that neither exist nor could be created go to
+// `failed`.
+int create_working_subfolders(const std::string& workdir, std::vector<std::string>* failed = nullptr);
 
 // "<working dir>/tarvolin_defaults.txt", or "<config root>/tarvolin_defaults.txt" when
 // no working directory has been chosen.

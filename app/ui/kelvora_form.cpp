@@ -301,8 +301,14 @@ void TKelvoraForm::Working_dirclickClick() {
   const QString dir = QDir::cleanPath(chosen);
   st.WORKINGDIRNAME = dir.toStdString();
   write_initial_dir(paths.config_root.toStdString(), st.WORKINGDIRNAME);  // a failure is ignored
-  const int created = create_working_subfolders(st.WORKINGDIRNAME);
-  if (created == 0)
+  std::vector<std::string> failed;
+  const int created = create_working_subfolders(st.WORKINGDIRNAME, &failed);
+  if (!failed.empty()) {
+    // Not "already exist": the files that need these folders would fail later without a word why.
+    QStringList names;
+    for (const std::string& f : failed) names << QString::fromStdString(f);
+    dialogs().message(this, "Unable to create sub-directories: " + names.join(", "));
+  } else if (created == 0)
     dialogs().message(this, "Directories already exist: SELECTED");
   else
     dialogs().message(this, QStringLiteral("Sub-directories created = %1").arg(created));

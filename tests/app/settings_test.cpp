@@ -70,6 +70,15 @@ TEST(WorkingDirectory, CreatesSixSubfoldersOnceAndRemembersTheChoice) {
   EXPECT_EQ(create_working_subfolders(dir.string()), 0);
   fs::remove(dir / "MAP");
   EXPECT_EQ(create_working_subfolders(dir.string()), 1);
+  // A file in a folder's place, or a working directory that is gone, is a failure, not "exists".
+  fs::remove(dir / "BND");
+  std::ofstream(dir / "BND") << "x";
+  std::vector<std::string> failed;
+  EXPECT_EQ(create_working_subfolders(dir.string(), &failed), 0);
+  EXPECT_EQ(failed, std::vector<std::string>{(dir / "BND").string()});
+  failed.clear();
+  EXPECT_EQ(create_working_subfolders((dir / "gone").string(), &failed), 0);
+  EXPECT_EQ(failed.size(), 6u);
 
   const fs::path cfg = fresh_dir("cfg");
   EXPECT_FALSE(read_initial_dir(cfg.string()));

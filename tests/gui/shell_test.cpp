@@ -80,6 +80,18 @@ TEST(Startup, WorkingDirectoryDialogComesFirstAndCreatesTheSubfolders) {
   }
 }
 
+TEST(Startup, SubfoldersThatCannotBeCreatedAreReported) {
+  Sandbox sb;
+  const QString work = sb.make_dir("survey");
+  write_file(work + "/BMP", "not a folder");
+  ScopedScriptedDialogs dlg;
+  dlg.directory_answers.push_back(work);
+  Program p(sb.paths);
+  ASSERT_EQ(dlg.messages.size(), 1);
+  EXPECT_EQ(dlg.messages[0], "Unable to create sub-directories: " + work + "/BMP");
+  EXPECT_EQ(p.ctx.st->WORKINGDIRNAME, work.toStdString());
+}
+
 TEST(Startup, CancelLeavesNoWorkingDirectoryAndStartsWithBuiltInDefaults) {
   Sandbox sb;
   ScopedScriptedDialogs dlg;  // no answer: cancel
