@@ -4,6 +4,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QClipboard>
 #include <QDir>
 #include <QFileInfo>
@@ -134,6 +135,28 @@ TEST(Picking, HiddenNotebookAndNoMappingMakeNoPick) {
   x.f().DisplayMouseUp();
   EXPECT_EQ(x.p->ctx.readout.PICKCOUNTER, 0);
   EXPECT_EQ(x.f().Display, before);
+}
+
+// With Interactive Mapping and no notebook a click still picks: the mark carries the shot label
+// and the status line shows the shot's longitude and latitude.
+TEST(Picking, InteractiveMappingPicksWithoutANotebook) {
+  Fixture x;
+  x.after_run(1, 101, 2, 499);
+  x.p->ctx.st->LONLATBUFFER[2] = {12.25, 44.5};
+  x.f().TwoDCheck->setChecked(true);
+  const QImage before = x.f().Display.copy();
+  x.f().DisplayMouseMove(52, 150);
+  x.f().DisplayMouseDown(Qt::LeftButton, 52, 150);
+  x.f().DisplayMouseUp();
+  EXPECT_EQ(x.p->ctx.readout.PICKCOUNTER, 1);
+  EXPECT_TRUE(x.f().notes_form()->Memo1->toPlainText().isEmpty());
+  EXPECT_EQ(x.f().Edit4->text(), "12.25000000 44.50000000 I.M.");
+  EXPECT_EQ(x.f().Display.pixelColor(52, 147), QColor(Qt::black));
+  // The label lies right of and below the mark.
+  bool label = false;
+  for (int yy = 153; yy < 175 && !label; ++yy)
+    for (int xx = 55; xx < 75 && !label; ++xx) label = x.f().Display.pixel(xx, yy) != before.pixel(xx, yy);
+  EXPECT_TRUE(label);
 }
 
 TEST(Notes, OpeningAMutFileDrawsItsOverlayInTheChosenColour) {
