@@ -40,7 +40,7 @@ std::optional<std::array<double, 8>> read_frame_file(const std::string& path, st
       return std::nullopt;
     }
     auto d = parse_double(line);
-    if (!d) {
+    if (!d || !std::isfinite(*d)) {
       if (error) *error = "Frame file \"" + path + "\": line " + std::to_string(i + 1) + " is not a number";
       return std::nullopt;
     }

@@ -19,7 +19,7 @@ FrameLines profile_frame(double ritardo, int start_sweep, int end_sweep, int sta
 std::string write_frame_file(const std::string& path, const FrameLines& lines);
 
 // Reads the eight values as numbers; nullopt (with `error` set) when the file is missing,
-// short, or a line is not a number.
+// short, or a line is not a finite number.
 std::optional<std::array<double, 8>> read_frame_file(const std::string& path, std::string* error = nullptr);
 
 }  // namespace tarvolin

@@ -189,5 +189,12 @@ TEST(FrameFile, ProfileFrameOfARunIsByteExact) {
   EXPECT_NE(err, "");
   std::ofstream(dir / "short.BND") << "1\r\n2\r\n";
   EXPECT_FALSE(read_frame_file((dir / "short.BND").string(), &err));
+  // A line that is no finite number makes no frame: the digitiser divides by these bounds.
+  for (const char* bad : {"nan", "inf", "-infinity", "12 ms"}) {
+    std::ofstream(dir / "bad.BND") << "0\r\n250\r\n1\r\n11\r\n50\r\n" << bad << "\r\n50\r\n549\r\n";
+    err.clear();
+    EXPECT_FALSE(read_frame_file((dir / "bad.BND").string(), &err)) << bad;
+    EXPECT_NE(err.find("line 6"), std::string::npos) << err;
+  }
   std::filesystem::remove_all(dir);
 }
