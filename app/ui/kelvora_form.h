@@ -222,6 +222,10 @@ class TKelvoraForm : public QMainWindow, public LogSink {
   QLabel* Image2View = nullptr;
   QScrollArea* ScrollBox2 = nullptr;
   QToolButton* SpeedButton7 = nullptr;  // Bitmaps tab: to the interpretation board
+  // Pop-up menus (Copy, Cut, Paste) of the profile picture and the Bitmaps tab picture. The
+  // profile's shows on a right click that did not become a thickness drag.
+  QMenu* DisplayPopup = nullptr;
+  QMenu* Image2Popup = nullptr;
   void init_picking_commands();
   void CALC_POINT_ATTRIBUTES(const QImage& IMMAGINE, int X, int Y, int XMIN, int XMAX, int YMIN, int YMAX);
   void DisplayMouseMove(int X, int Y);

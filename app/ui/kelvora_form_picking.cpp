@@ -99,9 +99,14 @@ struct TKelvoraForm::PickingArea : public NotesHost, public QObject {
         form.DisplayMouseDown(m->button(), press_pos.x(), press_pos.y());
         return false;
       }
-      case QEvent::MouseButtonRelease:
+      case QEvent::MouseButtonRelease: {
+        auto* m = static_cast<QMouseEvent*>(e);
+        // A right click that never became a drag opens the picture's pop-up menu.
+        const bool popup = m->button() == Qt::RightButton && drag_pending;
         form.DisplayMouseUp();
+        if (popup && form.DisplayPopup) form.DisplayPopup->popup(m->globalPosition().toPoint());
         return false;
+      }
       case QEvent::Wheel:
         // DisplayMouseWheel: the profile scrolls by the whole wheel delta.
         scroll_profile(static_cast<QWheelEvent*>(e)->angleDelta().y());
@@ -143,6 +148,17 @@ void TKelvoraForm::init_picking_commands() {
     ScrollBox2->setWidget(Image2View);
     v->addWidget(ScrollBox2, 1);
     connect(SpeedButton7, &QToolButton::clicked, this, &TKelvoraForm::SpeedButton7Click);
+  }
+  DisplayPopup = new QMenu(this);
+  DisplayPopup->setObjectName("DisplayPopup");
+  DisplayPopup->addActions({Copy1, Cut1, paste1});
+  Image2Popup = new QMenu(this);
+  Image2Popup->setObjectName("Image2Popup");
+  Image2Popup->addActions({Copy1, Cut1, paste1});
+  if (Image2View) {
+    Image2View->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(Image2View, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint& pos) { Image2Popup->popup(Image2View->mapToGlobal(pos)); });
   }
   if (ScrollBox1) ScrollBox1->viewport()->installEventFilter(picking_.get());
   if (ScrollBox2) ScrollBox2->viewport()->installEventFilter(picking_.get());

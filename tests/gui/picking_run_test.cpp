@@ -96,7 +96,17 @@ TEST(PickingAfterARun, ReadoutPickAndThicknessThroughTheMouse) {
   x.mouse(QEvent::MouseMove, Qt::RightButton, 52, 150);
   x.mouse(QEvent::MouseButtonRelease, Qt::RightButton, 52, 150);
   EXPECT_EQ(f.Edit3->text(), "Thickness :37.575 m");
-  // The right button made no pick.
+  // The right button made no pick, and a drag opens no pop-up menu.
+  EXPECT_EQ(nb->Memo1->toPlainText(), "2 50.100");
+  ASSERT_NE(f.DisplayPopup, nullptr);
+  EXPECT_FALSE(f.DisplayPopup->isVisible());
+
+  // A right click without a drag opens the picture's pop-up menu: Copy, Cut, Paste.
+  x.mouse(QEvent::MouseButtonPress, Qt::RightButton, 80, 200);
+  x.mouse(QEvent::MouseButtonRelease, Qt::RightButton, 80, 200);
+  EXPECT_TRUE(f.DisplayPopup->isVisible());
+  EXPECT_EQ(f.DisplayPopup->actions(), (QList<QAction*>{f.Copy1, f.Cut1, f.paste1}));
+  f.DisplayPopup->hide();
   EXPECT_EQ(nb->Memo1->toPlainText(), "2 50.100");
 }
 

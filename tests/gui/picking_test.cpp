@@ -6,6 +6,8 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
+#include <QContextMenuEvent>
+#include <QMenu>
 #include <QDir>
 #include <QFileInfo>
 #include <QLabel>
@@ -296,6 +298,14 @@ TEST(ImageEdit, CutCopyPasteNewOnTheActiveTab) {
   x.f().paste1->trigger();
   EXPECT_EQ(x.f().Image2.size(), QSize(900, 700));
   EXPECT_EQ(x.f().Image2.pixelColor(899, 699), QColor(Qt::blue));
+  // The Bitmaps tab picture has the same pop-up menu.
+  ASSERT_NE(x.f().Image2View, nullptr);
+  QContextMenuEvent menu_event(QContextMenuEvent::Mouse, QPoint(5, 5));
+  QApplication::sendEvent(x.f().Image2View, &menu_event);
+  ASSERT_NE(x.f().Image2Popup, nullptr);
+  EXPECT_TRUE(x.f().Image2Popup->isVisible());
+  EXPECT_EQ(x.f().Image2Popup->actions(), (QList<QAction*>{x.f().Copy1, x.f().Cut1, x.f().paste1}));
+  x.f().Image2Popup->hide();
 
   // New: a white picture as large as the profile, on the Bitmaps tab.
   x.f().PageControl1->setCurrentWidget(x.f().LogSheet);
