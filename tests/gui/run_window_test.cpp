@@ -279,6 +279,29 @@ TEST(RunWindow, FontCommandsAndDisplayControlsButton) {
   EXPECT_EQ(x.p->ctx.display.Grid, 4);
 }
 
+TEST(RunWindow, TitleLinesOfTheNextRunAreBlackAfterAPickInAnotherColour) {
+  Window x;
+  x.open(x.segy(60));
+  x.go();
+  // A press on the profile takes the pick colour into the picture's pen.
+  x.w->ColorDialog1Color = Qt::red;
+  x.w->DisplayMouseDown(Qt::RightButton, 60, 60);
+  ASSERT_EQ(x.w->DisplayPen.color(), QColor(Qt::red));
+  x.go();
+  // The fresh copy of the next run has a black pen: "Tarvolin LCL 2.0" and "Line Name :..."
+  // in the bottom margin carry no red.
+  const QImage& d = x.w->Display;
+  int inked = 0, reddish = 0;
+  for (int y = d.height() - 40; y < d.height() - 2; ++y)
+    for (int x0 = 50; x0 < d.width() - 2; ++x0) {
+      const QRgb c = d.pixel(x0, y);
+      if ((c & 0xffffff) != 0xffffff) ++inked;
+      if (qRed(c) - qGreen(c) > 60) ++reddish;
+    }
+  EXPECT_GT(inked, 0);
+  EXPECT_EQ(reddish, 0);
+}
+
 TEST(RunWindow, ScreenshotAfterARunOverAFixture) {
   // Also run on a real X server (a ctest of its own), which saves under other names.
   const bool xcb = QGuiApplication::platformName() == "xcb";
