@@ -31,15 +31,13 @@ std::string APPLY_TIME_WIN(TraceState& st, const DATAREA& INSIG, DATAREA& OUTSIG
   if (status.size() < 3) status.insert(0, 3 - status.size(), ' ');
   status.insert(0, "DELAY =");
 
-  // 4-5. Copy from the window start: OUTSIG[m] := INSIG[m + f]. Only the window's samples
-  // (m = 1 .. NCAMP) are copied, never past BUFFER index 32767; entries after them keep their
-  // values (nothing reads beyond NCAMP).
+  // 4-5. Copy from the window start: OUTSIG[m] := INSIG[m + f] for m = 1 .. 32767 - f, up to
+  // BUFFER index 32767 whatever the window's length: the samples after the window are what a
+  // positive static shift brings into it, so they must be this trace's, not a previous one's.
   const double fs = std::nearbyint(START_SWEEP * st.S_R);
   if (!std::isnan(fs) && fs <= double(MAXSAM)) {
     const int f = fs > 0 ? int(fs) : 0;
-    const int count = std::min(st.NCAMP, MAXSAM + 1 - f);
-    if (count > 0)
-      copy_doubles(OUTSIG.SWEEP.data() + 1, INSIG.SWEEP.data() + 1 + f, std::size_t(count));
+    copy_doubles(OUTSIG.SWEEP.data() + 1, INSIG.SWEEP.data() + 1 + f, std::size_t(MAXSAM + 1 - f));
   }
   return status;
 }

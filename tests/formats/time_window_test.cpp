@@ -25,8 +25,8 @@ TEST(TimeWindow, CountAndOffsetTable) {
       {3.5, 10, 1, 6, 5},    // f = 4
       {-5, 10, 1, 15, 1},    // negative start: f = 0
       {0, 1e9, 8, MAXSAM, 1},  // capped at the trace limit
-      {10, 5, 1, 0, 0},      // empty window: nothing copied
-      {0, 250, 0, 0, 0},     // no sampling rate: nothing copied
+      {10, 5, 1, 0, 11},     // empty window: the copy still runs from f = 10
+      {0, 250, 0, 0, 1},     // no sampling rate: f = 0
   };
   for (const auto& c : cases) {
     segy_test::State st;
@@ -38,14 +38,17 @@ TEST(TimeWindow, CountAndOffsetTable) {
   }
 }
 
-TEST(TimeWindow, CopiesTheWindowOnlyAndNeverPastTheTraceLimit) {
+TEST(TimeWindow, CopiesToBufferIndex32767WhateverTheWindowAndNeverPast) {
   segy_test::State st;
   fill_ramp(st->BUFFER);
   st->TRACE.SWEEP.fill(-1);
   st->S_R = 8;
   APPLY_TIME_WIN(*st, st->BUFFER, st->TRACE, 100, 350);  // f = 800, 2000 samples
   EXPECT_EQ(st->TRACE.SWEEP[2000], 2800);
-  EXPECT_EQ(st->TRACE.SWEEP[2001], -1);
+  // The samples after the window come along, up to BUFFER index 32767.
+  EXPECT_EQ(st->TRACE.SWEEP[2001], 2801);
+  EXPECT_EQ(st->TRACE.SWEEP[32767 - 800], 32767);
+  EXPECT_EQ(st->TRACE.SWEEP[32767 - 800 + 1], -1);
   EXPECT_EQ(st->TRACE.SWEEP[0], -1);
   // A long window near the limit stops at BUFFER index 32767.
   st->TRACE.SWEEP.fill(-1);

@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "formats/errors.h"
+#include "formats/time_window.h"
 #include "processing/curves.h"
 #include "processing/mute_statics.h"
 #include "seq_test_util.h"
@@ -145,6 +146,21 @@ TEST(Static, ShiftsOverTheWholeBuffer) {
       else want = in.SWEEP[static_cast<std::size_t>(src)];
       ASSERT_EQ(f.T(static_cast<int>(i)), want) << i;
     }
+  }
+}
+
+// Two shots windowed from the raw buffer and shifted 12 samples earlier: the last 12 samples of
+// each shifted window are that shot's own samples after the window, never the previous shot's.
+TEST(Static, PositiveShiftBringsInTheShotsOwnSamplesAfterTheWindow) {
+  auto st = state_with(0, 8.0);
+  for (const double shot : {1.0, 2.0}) {
+    SCOPED_TRACE(shot);
+    fill(st->BUFFER, MAX_TRACE_SAMPLES, [shot](int i) { return shot * 100000.0 + i; });
+    APPLY_TIME_WIN(*st, st->BUFFER, st->TRACE, 100, 350);  // f = 800, NCAMP = 2000
+    ASSERT_EQ(st->NCAMP, 2000);
+    STATIC(1, st->TRACE, 12, st->TRACE);
+    for (int i = 1; i <= st->NCAMP; ++i)
+      ASSERT_EQ(st->TRACE.SWEEP[static_cast<std::size_t>(i)], shot * 100000.0 + 800 + 12 + i) << i;
   }
 }
 
