@@ -263,7 +263,7 @@ int read_command_line(CorvexState& st, const std::vector<std::string>& args) {
     }
     if (a.has("-num_trace_offset")) {
         s.trace_offset = parse_int_prefix(a.value("-num_trace_offset"));
-        if (s.trace_offset < 0 || s.trace_offset + 4 > static_cast<int>(segytools::trace_header_size))
+        if (s.trace_offset < 0 || s.trace_offset > static_cast<int>(segytools::trace_header_size) - 4)
             prerror_and_exit("FATAL ERROR: wrong parameter offset.\n");
     }
     if (has_shot) {

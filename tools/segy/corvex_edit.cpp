@@ -28,7 +28,8 @@ bool between(std::string_view text, char sep, std::string_view& out) {
 
 void check_offset(int offset, int type, std::size_t header_size) {
     const int width = segytools::field_width(type);
-    if (offset < 0 || offset + (width ? width : 1) > static_cast<int>(header_size))
+    // Compared without adding to the offset, which may be as large as an int goes.
+    if (offset < 0 || offset > static_cast<int>(header_size) - (width ? width : 1))
         prerror_and_exit("FATAL ERROR: wrong parameter offset.\n");
 }
 

@@ -31,7 +31,7 @@ void dump_header_fields(CorvexState& st) {
         const int type = (colon != std::string_view::npos && colon + 1 < item.size())
                              ? static_cast<unsigned char>(item[colon + 1])
                              : 0;
-        if (offset < 0 || offset + segytools::field_width(type) > static_cast<int>(segytools::segy_header_size))
+        if (offset < 0 || offset > static_cast<int>(segytools::segy_header_size) - segytools::field_width(type))
             prerror_and_exit("FATAL ERROR: wrong parameter offset.\n");
         if (!first) std::fputs("; ", st.out);
         first = false;

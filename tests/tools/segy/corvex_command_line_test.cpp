@@ -126,6 +126,11 @@ TEST_F(CorvexCommandLine, FatalMessagesEndWithStatus255) {
         {{"-f", input, "-change_header_fields", "3220:X:1"}, "Unknown type."},
         {{"-f", input, "-change_header_fields", "3220"}, "Unknown type."},
         {{"-f", input, "-dump_header_fields", "3599:S"}, "FATAL ERROR: wrong parameter offset.\n"},
+        // Offsets at the top of the integer range (or beyond it, read as its largest value).
+        {{"-f", input, "-change_header_fields", "2147483647:S:1"}, "FATAL ERROR: wrong parameter offset.\n"},
+        {{"-f", input, "-change_header_fields", "99999999999:I:1"}, "FATAL ERROR: wrong parameter offset.\n"},
+        {{"-f", input, "-dump_header_fields", "2147483646:I"}, "FATAL ERROR: wrong parameter offset.\n"},
+        {{"-f", input, "-all", "-num_trace_offset", "2147483647"}, "FATAL ERROR: wrong parameter offset.\n"},
         {{"-f", input, "-all", "-dump_trace_fields", "181:I"}, "FATAL ERROR: wrong parameter offset.\n"},
         {{"-f", input, "-all", "-num_trace_offset", "237"}, "FATAL ERROR: wrong parameter offset.\n"},
         {{"-f", input, "-skip_nsamples", "-1"}, "FATAL ERROR: -skip_nsamples must not be negative.\n"},

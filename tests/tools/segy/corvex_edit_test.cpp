@@ -301,6 +301,7 @@ TEST_F(CorvexEdit, ChangeFileErrorsAndVerboseEcho) {
         {"Rec/Seq/Num = 1/1/1", "Error: file_of_fields format error.\n"},
         {"Rec/Seq/Num = 1/1/1 : fields =", "Error: file_of_fields format error.\n"},
         {"Rec/Seq/Num = 1/1/1 : fields = 238,I,5", "FATAL ERROR: wrong parameter offset.\n"},
+        {"Rec/Seq/Num = 1/1/1 : fields = 2147483647,S,5", "FATAL ERROR: wrong parameter offset.\n"},
         {"Rec/Seq/Num = 1/1/1 : fields = 0,Q,5", "Unknown type."},
         {"Rec/Seq/Num = 2/1/1 : fields = 0,I,5", "Error \"change_fields\" file got unsynchronized."},
     };
