@@ -58,11 +58,13 @@ inline double ibm_value(std::uint32_t w) {
 
 // IBM word of an IEEE single given by its bits: the fraction with its hidden bit is shifted right
 // until the binary exponent is a multiple of 4, then the exponent becomes base 16, excess 64.
+// A denormal single has no hidden bit and the exponent of the smallest normal one.
 inline std::uint32_t ibm_from_bits(std::uint32_t w) {
     if ((w & 0x7FFFFFFFu) == 0) return 0;  // +0 and -0
-    int e = static_cast<int>((w >> 23) & 0xFFu) - 126;
+    const int field = static_cast<int>((w >> 23) & 0xFFu);
+    int e = (field ? field : 1) - 126;
     const int shift = (4 - (e & 3)) & 3;
-    const std::uint32_t f = ((w & 0x007FFFFFu) | 0x00800000u) >> shift;
+    const std::uint32_t f = ((w & 0x007FFFFFu) | (field ? 0x00800000u : 0u)) >> shift;
     e += shift;  // now a multiple of 4, so the shift below divides exactly
     const std::uint32_t exponent = static_cast<std::uint32_t>((e >> 2) + 64);
     return (w & 0x80000000u) | f | (exponent << 24);
@@ -147,9 +149,11 @@ template <class L>
 __attribute__((always_inline)) inline typename L::U32 ibm_from_bits_lanes(typename L::U32 w) {
     using U32 = typename L::U32;
     using I32 = typename L::I32;
-    const I32 e = reinterpret_cast<I32>((w >> 23) & 0xFFu) - 126;
+    const U32 field = (w >> 23) & 0xFFu;
+    const U32 denormal = reinterpret_cast<U32>(field == 0u);  // all ones: no hidden bit, exponent field 1
+    const I32 e = reinterpret_cast<I32>(field - denormal) - 126;
     const I32 shift = (-e) & 3;  // (4 - e mod 4) mod 4
-    const U32 f = (w & 0x007FFFFFu) | 0x00800000u;
+    const U32 f = (w & 0x007FFFFFu) | (~denormal & 0x00800000u);
     U32 fs;
     if constexpr (L::n == 8) {
         fs = f >> reinterpret_cast<U32>(shift);  // a shift per lane

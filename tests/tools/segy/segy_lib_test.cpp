@@ -42,6 +42,9 @@ TEST(SegyCodecs, IbmDecodeAndEncodeKnownWords) {
         {0.0, 0u},            {-0.0, 0u},          {-100.0, 0xC2640000u}, {0.5, 0x40800000u},
         {118.625, 0x4276A000u},  // the classic IBM example value (-118.625 is 0xC276A000)
         {-118.625, 0xC276A000u},
+        // Denormal singles carry no hidden bit: 2^-148 is fraction 1 at 16^-31, not 2^-127.
+        {std::ldexp(1.0, -148), 0x21000001u}, {-std::ldexp(3.0, -140), 0xA1000300u},
+        {std::ldexp(static_cast<double>(0x3FFFFF), -148), 0x213FFFFFu},
     };
     for (const Case& c : cases) {
         unsigned char bytes[4];
