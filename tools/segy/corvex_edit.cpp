@@ -159,7 +159,7 @@ void do_change_trace(CorvexState& st) {
     // With no traces-per-record count a record opens only at the first output trace.
     const bool opens_record = s.n_traces != 0 ? (s.count - 1) % s.n_traces == 0 : s.count == 1;
     if (opens_record) {
-        ++st.current_record;
+        st.current_record = numbering_add(st.current_record, 1);
         st.current_trace = s.initial_trace_seq;
     }
     if (s.shot_renumber) segytools::set_int(static_cast<std::int32_t>(st.current_record), th + 8);

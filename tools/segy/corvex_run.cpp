@@ -44,7 +44,7 @@ void write_trace(CorvexState& st) {
     // (and at the close, whose failure is fatal like any other write).
     if (!st.out_segy_file.seekable) segytools::flush_segy(st.out_segy_file);
     ++st.s.count;
-    ++st.current_trace;
+    st.current_trace = numbering_add(st.current_trace, 1);
 }
 
 void do_close_files(CorvexState& st) {
@@ -86,7 +86,7 @@ int run(CorvexState& st, const std::vector<std::string>& args) {
     do_write_header(st);
     do_skip_ntraces(st);
     st.current_trace = s.initial_trace_seq;
-    st.current_record = s.initial_record - 1;
+    st.current_record = numbering_add(s.initial_record, -1);
 
     if (!stream_traces(st)) trace_loop(st);
     do_close_files(st);

@@ -38,6 +38,12 @@ struct TraceKeyHash {
     }
 };
 
+// Record and trace numbers go out as 32-bit fields. They count on modulo 2^64, whose low 32 bits
+// are the fields, so that no start value of -isc or -itc can overflow.
+inline std::int64_t numbering_add(std::int64_t number, std::int64_t step) {
+    return static_cast<std::int64_t>(static_cast<std::uint64_t>(number) + static_cast<std::uint64_t>(step));
+}
+
 // An item of a parsed field list ("offset:type").
 struct FieldItem {
     int offset = 0;

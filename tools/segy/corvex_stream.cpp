@@ -237,7 +237,7 @@ bool stream_traces(CorvexState& st) {
             }
             counts.add(static_cast<int>(out_samples * out_width));
             ++s.count;
-            ++st.current_trace;
+            st.current_trace = numbering_add(st.current_trace, 1);
         }
         at += segytools::trace_header_size + length;
     }

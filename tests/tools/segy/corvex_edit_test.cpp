@@ -146,6 +146,16 @@ TEST_F(CorvexEdit, RecordAndTraceRenumbering) {
         EXPECT_EQ(be_int(w, at + 8), 100 + t / 24) << t;
         EXPECT_EQ(be_int(w, at + 12), 1 + t % 24) << t;
     }
+    // Start values at the ends of the long range count on in the 32-bit fields without overflowing.
+    const std::string ends = path("renum_ends.sgy");
+    ASSERT_EQ(run_in_process({"-all", "-f", in, "-o", ends, "-isc", "-9223372036854775808", "-itc",
+                              "9223372036854775807"}).status, 0);
+    const auto we = read_file(ends);
+    for (int t = 0; t < 50; ++t) {
+        const std::size_t at = 3600 + 280 * static_cast<std::size_t>(t);
+        EXPECT_EQ(be_int(we, at + 8), t / 24) << t;
+        EXPECT_EQ(be_int(we, at + 12), -1 + t % 24) << t;
+    }
     // -traces_per_record counts output traces, whatever the input's own numbers.
     const std::string out10 = path("renum10.sgy");
     ASSERT_EQ(run_in_process({"-f", in, "-trace", "3", "100", "-o", out10, "-isc", "1", "-itc", "5",
