@@ -20,6 +20,11 @@ using REALARRAY = std::array<double, REALARRAY_SIZE>;
 
 struct DATAREA {
   REALARRAY SWEEP{};
+  // Samples 1..FILLED are what the reader that filled SWEEP last delivered (a SEG-Y trace's
+  // sample count); NOT_KNOWN when it did not say. The time window copies the whole raw trace
+  // up to its last delivered sample, so that what a static shift brings in is this trace's own.
+  static constexpr int NOT_KNOWN = -1;
+  int FILLED = NOT_KNOWN;
 };
 
 // One SEG-2 shot record: samples 0..32766 by channels 1..MAXTRACE, indexed [sample][channel].

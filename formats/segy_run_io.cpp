@@ -110,12 +110,14 @@ void READ_SEGY(TraceState& st, const std::string& FILENAME, int STARTSHOT, int /
     st.Log(1, "RSEG: " + err);
     const int n = std::clamp(st.NCAMP, 0, MAX_TRACE_SAMPLES);
     std::fill(OUT_SIG.SWEEP.begin() + 1, OUT_SIG.SWEEP.begin() + 1 + n, 0.0);
+    OUT_SIG.FILLED = n;
     return;
   }
 
   const TSEGYTraceHeader& th = *in.TRACE->HEADER;
   const int ns = in.TRACE->NUMSAMPLES();
   st.NCAMP = std::min(ns, MAX_TRACE_SAMPLES);
+  OUT_SIG.FILLED = st.NCAMP;
   SEGYHED& m = st.IN_SHOT_HEADER;
   const ShotFields& k = shot_fields(th);
   m.TRACE_NUMBER_LINE = std::int32_t(field(th, k.seq_line));

@@ -31,13 +31,18 @@ std::string APPLY_TIME_WIN(TraceState& st, const DATAREA& INSIG, DATAREA& OUTSIG
   if (status.size() < 3) status.insert(0, 3 - status.size(), ' ');
   status.insert(0, "DELAY =");
 
-  // 4-5. Copy from the window start: OUTSIG[m] := INSIG[m + f] for m = 1 .. 32767 - f, up to
-  // BUFFER index 32767 whatever the window's length: the samples after the window are what a
-  // positive static shift brings into it, so they must be this trace's, not a previous one's.
+  // 4-5. Copy from the window start: OUTSIG[m] := INSIG[m + f], at least the window's samples
+  // and on to the last sample the reader delivered (up to BUFFER index 32767): the samples after
+  // the window are what a positive static shift brings in, so they must be this trace's. Entries
+  // after the trace read keep their values (zeros unless something wrote there), and nothing is
+  // copied past what the trace holds, so a short trace costs no copy of the whole buffer. When
+  // the reader did not say how many samples it delivered, the copy runs to index 32767.
   const double fs = std::nearbyint(START_SWEEP * st.S_R);
   if (!std::isnan(fs) && fs <= double(MAXSAM)) {
     const int f = fs > 0 ? int(fs) : 0;
-    copy_doubles(OUTSIG.SWEEP.data() + 1, INSIG.SWEEP.data() + 1 + f, std::size_t(MAXSAM + 1 - f));
+    const int room = MAXSAM + 1 - f;
+    const int count = INSIG.FILLED == DATAREA::NOT_KNOWN ? room : std::min(room, std::max(st.NCAMP, INSIG.FILLED - f));
+    if (count > 0) copy_doubles(OUTSIG.SWEEP.data() + 1, INSIG.SWEEP.data() + 1 + f, std::size_t(count));
   }
   return status;
 }

@@ -14,9 +14,10 @@ class TraceState;
 // EndSweep). NCAMP := trunc((END_SWEEP - START_SWEEP) * S_R), kept within 0..MAXSAM. RITARDO by
 // st.SEGY_OPTIONS.Z_scaler: 0 "Delay" takes IN_SHOT_HEADER.DELAY_RECORDING; 1 "Multiping" takes
 // the water-depth delay in whole trace lengths; with no trace length it keeps its value.
-// OUTSIG[m] := INSIG[m + f] for m = 1 .. 32767 - f, f = START_SWEEP * S_R rounded half-even
-// (0 when negative): the samples after the window come along (the static shifts read them);
-// entries after 32767 - f keep their values; with f above MAXSAM OUTSIG is left as it is.
+// OUTSIG[m] := INSIG[m + f], f = START_SWEEP * S_R rounded half-even (0 when negative), for
+// m = 1 .. max(NCAMP, INSIG.FILLED - f), at most 32767 - f: the window and the rest of the trace
+// read after it (the static shifts read those). With INSIG.FILLED not known the copy runs to
+// m = 32767 - f. Later entries keep their values; with f above MAXSAM OUTSIG is left as it is.
 // INSIG and OUTSIG may be the same array. Returns the status text "DELAY =" + RITARDO with one
 // decimal (for Edit2).
 std::string APPLY_TIME_WIN(TraceState& st, const DATAREA& INSIG, DATAREA& OUTSIG, double START_SWEEP,

@@ -1,6 +1,12 @@
 // The time window: sample count, delay modes, status text and the copy offset.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <vector>
+
+#include "formats/segy_run_io.h"
 #include "formats/time_window.h"
 #include "formats/trace_state.h"
 #include "segy_test_util.h"
@@ -72,6 +78,67 @@ TEST(TimeWindow, CopiesToBufferIndex32767WhateverTheWindowAndNeverPast) {
   APPLY_TIME_WIN(*st, st->BUFFER, st->BUFFER, 1, 200);
   EXPECT_EQ(st->BUFFER.SWEEP[1], 2);
   EXPECT_EQ(st->BUFFER.SWEEP[100], 101);
+}
+
+// With the count of samples the reader delivered, the copy covers the window and the rest of
+// the trace read after it, at most to BUFFER index 32767; later entries keep their values.
+TEST(TimeWindow, ADeliveredCountEndsTheCopyAfterTheWindowAndTheTraceRead) {
+  const struct {
+    double start, end;
+    int filled;
+    int copied;  // the last TRACE index written
+  } cases[] = {
+      {100, 350, 4000, 3200},   // f = 800: the trace's samples after the window come along
+      {100, 350, 2800, 2000},   // the trace ends with the window
+      {100, 350, 1000, 2000},   // shorter than the window: the window is copied as it stands
+      {100, 350, 0, 2000},      // nothing delivered (a failed read): the window still is
+      {0, 250, 65532, 32767},   // a long trace stops at BUFFER index 32767
+      {100, 350, 65532, 32767 - 800},
+      {10, 5, 3000, 2920},      // empty window: the trace after f = 80
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.filled);
+    segy_test::State st;
+    fill_ramp(st->BUFFER);
+    st->BUFFER.FILLED = c.filled;
+    st->TRACE.SWEEP.fill(-1);
+    st->S_R = 8;
+    APPLY_TIME_WIN(*st, st->BUFFER, st->TRACE, c.start, c.end);
+    const int f = int(std::nearbyint(std::max(0.0, c.start * 8)));
+    EXPECT_EQ(st->TRACE.SWEEP[std::size_t(c.copied)], c.copied + f);
+    EXPECT_EQ(st->TRACE.SWEEP[std::size_t(c.copied) + 1], -1);
+    EXPECT_EQ(st->TRACE.SWEEP[1], 1 + f);
+  }
+}
+
+// Traces of several lengths read from a file and windowed at 100..350 ms: after every shot the
+// trace equals what a copy of the whole buffer up to index 32767 gives, though only the trace
+// read is copied; a positive static shift therefore brings in the shot's own later samples.
+TEST(TimeWindow, TracesReadFromAFileMatchTheCopyOfTheWholeBuffer) {
+  segy_test::TempDir dir;
+  segy_test::SegyBytes b(3, 125);
+  const int lengths[] = {4000, 2500, 4000, 900, 3300};
+  for (int t = 0; t < 5; ++t) {
+    std::vector<int> v(std::size_t(lengths[t]));
+    for (int i = 0; i < lengths[t]; ++i) v[std::size_t(i)] = (t + 1) * 5000 + i % 4999;
+    b.add_int16_trace(v, 125);
+  }
+  const std::string path = dir.write("lengths.sgy", b.bytes);
+  segy_test::State st;
+  auto whole = std::make_unique<DATAREA>();  // the trace by a copy of the whole buffer
+  for (int t = 0; t < 5; ++t) {
+    SCOPED_TRACE(t);
+    READ_SEGY(*st, path, 1, 6, 100, 350, false, st->BUFFER);
+    ASSERT_EQ(st->BUFFER.FILLED, lengths[t]);
+    APPLY_TIME_WIN(*st, st->BUFFER, st->TRACE, 100, 350);
+    ASSERT_EQ(st->NCAMP, 2000);
+    for (int m = 1; m <= 32767 - 800; ++m) whole->SWEEP[std::size_t(m)] = st->BUFFER.SWEEP[std::size_t(m + 800)];
+    for (int m = 1; m < REALARRAY_SIZE; ++m)
+      ASSERT_EQ(st->TRACE.SWEEP[std::size_t(m)], whole->SWEEP[std::size_t(m)]) << m;
+    if (lengths[t] >= 2812) {
+      EXPECT_EQ(st->TRACE.SWEEP[2012], (t + 1) * 5000 + 2811 % 4999);
+    }
+  }
 }
 
 TEST(TimeWindow, DelayModes) {

@@ -300,7 +300,7 @@ TEST(ImageEdit, CutCopyPasteNewOnTheActiveTab) {
   EXPECT_EQ(x.f().Image2.pixelColor(899, 699), QColor(Qt::blue));
   // The Bitmaps tab picture has the same pop-up menu.
   ASSERT_NE(x.f().Image2View, nullptr);
-  QContextMenuEvent menu_event(QContextMenuEvent::Mouse, QPoint(5, 5));
+  QContextMenuEvent menu_event(QContextMenuEvent::Mouse, QPoint(5, 5), x.f().Image2View->mapToGlobal(QPoint(5, 5)));
   QApplication::sendEvent(x.f().Image2View, &menu_event);
   ASSERT_NE(x.f().Image2Popup, nullptr);
   EXPECT_TRUE(x.f().Image2Popup->isVisible());
