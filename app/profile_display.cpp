@@ -414,6 +414,33 @@ void ProfileDrawer::DRAW_PROFILE(const DATAREA& SWEEP, int XP, int SAMPLES) {
   const __m128d vg = _mm_set1_pd(g), vlo = _mm_set1_pd(lo), vhi = _mm_set1_pd(hi);
   const __m128i vnan = _mm_set1_epi32(INT32_MIN), vbias = _mm_set1_epi32(-lo_);
   const QRgb* const table = colour_of_amplitude_.data();  // amplitude a at a - lo
+  if (hi_ - lo_ < 0x10000) {
+    // Table positions fit 16 bits: a NaN's INT_MIN plus the bias has the bias as its low 16
+    // bits, which is amplitude 0, so the low 16 bits of each position need no NaN test. Eight
+    // rows at a time give the loads of one group room to overlap the look-ups of the other.
+    auto positions = [&](int q) {
+      const __m128d a = _mm_mul_pd(vg, _mm_set_pd(sweep[index[q + 1]], sweep[index[q]]));
+      const __m128d b = _mm_mul_pd(vg, _mm_set_pd(sweep[index[q + 3]], sweep[index[q + 2]]));
+      return _mm_add_epi32(_mm_unpacklo_epi64(_mm_cvttpd_epi32(_mm_min_pd(vhi, _mm_max_pd(vlo, a))),
+                                              _mm_cvttpd_epi32(_mm_min_pd(vhi, _mm_max_pd(vlo, b)))),
+                           vbias);
+    };
+    for (; r + 8 <= rows; r += 8) {
+      const __m128i v = positions(r), w = positions(r + 4);
+      const std::uint64_t p01 = std::uint64_t(_mm_cvtsi128_si64(v));
+      const std::uint64_t p23 = std::uint64_t(_mm_cvtsi128_si64(_mm_unpackhi_epi64(v, v)));
+      const std::uint64_t p45 = std::uint64_t(_mm_cvtsi128_si64(w));
+      const std::uint64_t p67 = std::uint64_t(_mm_cvtsi128_si64(_mm_unpackhi_epi64(w, w)));
+      out[r] = table[std::uint16_t(p01)];
+      out[r + 1] = table[std::uint16_t(p01 >> 32)];
+      out[r + 2] = table[std::uint16_t(p23)];
+      out[r + 3] = table[std::uint16_t(p23 >> 32)];
+      out[r + 4] = table[std::uint16_t(p45)];
+      out[r + 5] = table[std::uint16_t(p45 >> 32)];
+      out[r + 6] = table[std::uint16_t(p67)];
+      out[r + 7] = table[std::uint16_t(p67 >> 32)];
+    }
+  }
   for (; r + 4 <= rows; r += 4) {
     const __m128d a = _mm_mul_pd(vg, _mm_set_pd(sweep[index[r + 1]], sweep[index[r]]));
     const __m128d b = _mm_mul_pd(vg, _mm_set_pd(sweep[index[r + 3]], sweep[index[r + 2]]));

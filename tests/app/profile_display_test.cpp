@@ -225,11 +225,12 @@ TEST(DrawProfile, ColumnColoursAreThoseOfTheLevelFunction) {
   const double samples[] = {0, 0.4, -0.6, 1, -1, 63.9, 64.1, 8191.5, -8192.5, 16383, 16384, 16385, -16384,
                             -16385, 1e12, -1e12, inf, -inf, std::nan(""), 3276.75, -32768.2, 12345.678};
   constexpr int COUNT = int(sizeof samples / sizeof samples[0]);
-  // The rows are drawn several at a time: every amplitude is also tried one to three rows later.
-  for (int shift = 0; shift < 4; ++shift) {
-    const int N = COUNT + 4;  // even: N - 1 rows for N - 1 samples
+  // The rows are drawn up to eight at a time: every amplitude is also tried one to seven rows
+  // later, so that it meets every place of a group.
+  for (int shift = 0; shift < 8; ++shift) {
+    const int N = COUNT + 8;  // even: N - 1 rows for N - 1 samples
     auto sample = [&](int k) { return k <= shift || k - shift >= COUNT ? 0.0 : samples[k - shift]; };
-    for (int fullrange : {32768, 255, 65535, 1 << 26}) {
+    for (int fullrange : {32768, 255, 65535, 65536, 1 << 26}) {
       for (int gain : {10, 3, 1}) {
         for (int palette : {0, 2, 6, 7}) {
           SCOPED_TRACE(std::to_string(fullrange) + " " + std::to_string(gain) + " " + std::to_string(palette) +
