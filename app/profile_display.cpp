@@ -11,6 +11,7 @@
 #include <string>
 #include <system_error>
 #include <thread>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -282,12 +283,6 @@ ProfileDrawer::ProfileDrawer(ProfileState& p, int palette, int gain, int fullran
     : p_(p), palette_(palette), gain_(gain), fullrange_(fullrange) {
   row_index_.assign(std::size_t(std::max(0, p.PROF_HEIGHT + 1)), 0);
   rows_ = profile_band_rows(p);
-  // Columns of the block lie `stride_` colours apart: an odd multiple of 16 colours (64 bytes),
-  // so that the BLOCK colours of one row fall into BLOCK different cache sets when a flush
-  // gathers them (a stride of 4096 bytes would put them all into one set).
-  const int lines = (rows_ + 15) / 16;
-  stride_ = (lines % 2 == 0 ? lines + 1 : lines) * 16;
-  staging_.assign(std::size_t(stride_) * BLOCK, 0);
   gain_factor_ = 10.0 / double(std::max(gain, 1));
   hi_ = fullrange / 2;
   lo_ = (-fullrange) / 2;
@@ -297,6 +292,19 @@ ProfileDrawer::ProfileDrawer(ProfileState& p, int palette, int gain, int fullran
     for (int v = lo_; v <= hi_; ++v)
       colour_of_amplitude_[std::size_t(v - lo_)] = palette_[colour_level(double(v), 10, fullrange)];
   }
+  // Columns of the block lie `stride_` entries apart: an odd multiple of 64 bytes, so that the
+  // BLOCK entries of one row fall into BLOCK different cache sets when a flush gathers them (a
+  // stride of 4096 bytes would put them all into one set). With a table of at most 65,536
+  // amplitudes a column stages its table positions (2 bytes each, half the room of colours)
+  // and the flush looks their colours up; otherwise it stages colours.
+  stages_positions_ = !colour_of_amplitude_.empty() && hi_ - lo_ < 0x10000;
+  const int per_line = stages_positions_ ? 32 : 16;
+  const int lines = (rows_ + per_line - 1) / per_line;
+  stride_ = (lines % 2 == 0 ? lines + 1 : lines) * per_line;
+  if (stages_positions_)
+    positions_.assign(std::size_t(stride_) * BLOCK, std::uint16_t(-lo_));
+  else
+    staging_.assign(std::size_t(stride_) * BLOCK, 0);
 }
 
 void ProfileDrawer::map_rows(int samples) {
@@ -309,11 +317,37 @@ void ProfileDrawer::map_rows(int samples) {
   }
 }
 
+namespace {
+
+// Staged entry k (column k of the block) of one row as a colour: staged colours are the colour,
+// staged positions index the colour table.
+struct StagedColours {
+  const QRgb* staged;
+  QRgb operator()(std::size_t at) const { return staged[at]; }
+};
+struct StagedPositions {
+  const std::uint16_t* staged;
+  const QRgb* table;
+  QRgb operator()(std::size_t at) const { return table[staged[at]]; }
+};
+
+}  // namespace
+
 void ProfileDrawer::flush() {
   if (block_ < 0 || drawn_ == 0) {
     block_ = -1;
     return;
   }
+  if (stages_positions_)
+    write_block(StagedPositions{positions_.data(), colour_of_amplitude_.data()});
+  else
+    write_block(StagedColours{staging_.data()});
+  block_ = -1;
+  drawn_ = 0;
+}
+
+template <class Staged>
+void ProfileDrawer::write_block(const Staged& colour) {
   QImage& img = p_.BITMAP;
   uchar* const first = img.scanLine(0);
   const qsizetype bpl = img.bytesPerLine();
@@ -322,7 +356,6 @@ void ProfileDrawer::flush() {
   const int rows = rows_;
   const std::size_t stride = std::size_t(stride_);
   const std::uint32_t drawn = drawn_;
-  const QRgb* const staged = staging_.data();
 #if defined(__SSE2__)
   // A whole block of a bitmap with 64-byte aligned rows: each row of the block is one cache
   // line, written around the cache, since the run writes far more than the cache holds and
@@ -330,52 +363,60 @@ void ProfileDrawer::flush() {
   const bool streamed = whole && BLOCK == 16 && (reinterpret_cast<std::uintptr_t>(first) + 4u * unsigned(x0)) % 64 == 0 &&
                         bpl % 64 == 0;
   if (streamed) {
-    // Four rows at a time: four columns' 4 x 4 colours turned by unpacking, then one row after
-    // the other (each a cache line) written out.
-    int r = 0;
-    for (; r + 4 <= rows; r += 4) {
-      uchar* const row0 = first + bpl * (50 + r) + 4 * qsizetype(x0);
-      for (int q = 0; q < 4; ++q) {
-        const QRgb* const c = staged + std::size_t(4 * q) * stride + std::size_t(r);
-        const __m128i c0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(c));
-        const __m128i c1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(c + stride));
-        const __m128i c2 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(c + 2 * stride));
-        const __m128i c3 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(c + 3 * stride));
-        const __m128i t0 = _mm_unpacklo_epi32(c0, c1), t1 = _mm_unpacklo_epi32(c2, c3);
-        const __m128i t2 = _mm_unpackhi_epi32(c0, c1), t3 = _mm_unpackhi_epi32(c2, c3);
-        _mm_stream_si128(reinterpret_cast<__m128i*>(row0) + q, _mm_unpacklo_epi64(t0, t1));
-        _mm_stream_si128(reinterpret_cast<__m128i*>(row0 + bpl) + q, _mm_unpackhi_epi64(t0, t1));
-        _mm_stream_si128(reinterpret_cast<__m128i*>(row0 + 2 * bpl) + q, _mm_unpacklo_epi64(t2, t3));
-        _mm_stream_si128(reinterpret_cast<__m128i*>(row0 + 3 * bpl) + q, _mm_unpackhi_epi64(t2, t3));
+    if constexpr (std::is_same_v<Staged, StagedColours>) {
+      // Four rows at a time: four columns' 4 x 4 colours turned by unpacking, then one row
+      // after the other (each a cache line) written out.
+      const QRgb* const staged = colour.staged;
+      int r = 0;
+      for (; r + 4 <= rows; r += 4) {
+        uchar* const row0 = first + bpl * (50 + r) + 4 * qsizetype(x0);
+        for (int q = 0; q < 4; ++q) {
+          const QRgb* const c = staged + std::size_t(4 * q) * stride + std::size_t(r);
+          const __m128i c0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(c));
+          const __m128i c1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(c + stride));
+          const __m128i c2 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(c + 2 * stride));
+          const __m128i c3 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(c + 3 * stride));
+          const __m128i t0 = _mm_unpacklo_epi32(c0, c1), t1 = _mm_unpacklo_epi32(c2, c3);
+          const __m128i t2 = _mm_unpackhi_epi32(c0, c1), t3 = _mm_unpackhi_epi32(c2, c3);
+          _mm_stream_si128(reinterpret_cast<__m128i*>(row0) + q, _mm_unpacklo_epi64(t0, t1));
+          _mm_stream_si128(reinterpret_cast<__m128i*>(row0 + bpl) + q, _mm_unpackhi_epi64(t0, t1));
+          _mm_stream_si128(reinterpret_cast<__m128i*>(row0 + 2 * bpl) + q, _mm_unpacklo_epi64(t2, t3));
+          _mm_stream_si128(reinterpret_cast<__m128i*>(row0 + 3 * bpl) + q, _mm_unpackhi_epi64(t2, t3));
+        }
       }
-    }
-    for (; r < rows; ++r) {
-      auto* const dst = reinterpret_cast<__m128i*>(first + bpl * (50 + r) + 4 * qsizetype(x0));
-      const QRgb* const src = staged + r;  // column k of the block at src[k * stride]
-      for (int q = 0; q < 4; ++q) {
-        const QRgb* const s = src + std::size_t(4 * q) * stride;
-        const __m128i v = _mm_set_epi32(int(s[3 * stride]), int(s[2 * stride]), int(s[stride]), int(s[0]));
-        _mm_stream_si128(dst + q, v);
+      for (; r < rows; ++r) {
+        auto* const dst = reinterpret_cast<__m128i*>(first + bpl * (50 + r) + 4 * qsizetype(x0));
+        for (int q = 0; q < 4; ++q) {
+          const std::size_t at = std::size_t(4 * q) * stride + std::size_t(r);
+          _mm_stream_si128(dst + q, _mm_set_epi32(int(colour(at + 3 * stride)), int(colour(at + 2 * stride)),
+                                                  int(colour(at + stride)), int(colour(at))));
+        }
+      }
+    } else {
+      // One row at a time: the sixteen columns' colours looked up, then written as one line.
+      for (int r = 0; r < rows; ++r) {
+        auto* const dst = reinterpret_cast<__m128i*>(first + bpl * (50 + r) + 4 * qsizetype(x0));
+        for (int q = 0; q < 4; ++q) {
+          const std::size_t at = std::size_t(4 * q) * stride + std::size_t(r);
+          _mm_stream_si128(dst + q, _mm_set_epi32(int(colour(at + 3 * stride)), int(colour(at + 2 * stride)),
+                                                  int(colour(at + stride)), int(colour(at))));
+        }
       }
     }
     _mm_sfence();
-    block_ = -1;
-    drawn_ = 0;
     return;
   }
 #endif
   for (int r = 0; r < rows; ++r) {
     QRgb* const dst = reinterpret_cast<QRgb*>(first + bpl * (50 + r)) + x0;
-    const QRgb* const src = staged + r;  // column k of the block at src[k * stride]
+    const std::size_t at = std::size_t(r);  // column k of the block at at + k * stride
     if (whole) {
-      for (int k = 0; k < BLOCK; ++k) dst[k] = src[std::size_t(k) * stride];
+      for (int k = 0; k < BLOCK; ++k) dst[k] = colour(at + std::size_t(k) * stride);
     } else {
       for (int k = 0; k < BLOCK; ++k)
-        if (drawn & (1u << k)) dst[k] = src[std::size_t(k) * stride];
+        if (drawn & (1u << k)) dst[k] = colour(at + std::size_t(k) * stride);
     }
   }
-  block_ = -1;
-  drawn_ = 0;
 }
 
 void ProfileDrawer::DRAW_PROFILE(const DATAREA& SWEEP, int XP, int SAMPLES) {
@@ -388,59 +429,63 @@ void ProfileDrawer::DRAW_PROFILE(const DATAREA& SWEEP, int XP, int SAMPLES) {
   }
   const int k = XP % BLOCK;
   drawn_ |= 1u << k;
-  QRgb* const out = staging_.data() + std::size_t(k) * std::size_t(stride_);
   const int rows = rows_;
+  const int* const index = row_index_.data();
+  const double* const sweep = SWEEP.SWEEP.data();
   if (colour_of_amplitude_.empty()) {
+    QRgb* const out = staging_.data() + std::size_t(k) * std::size_t(stride_);
     for (int r = 0; r < rows; ++r) {
-      const int i = row_index_[std::size_t(r)];
-      const int c = i < 1 ? 0 : colour_level(SWEEP.SWEEP[std::size_t(i)], gain_, fullrange_);
+      const int i = index[r];
+      const int c = i < 1 ? 0 : colour_level(sweep[std::size_t(i)], gain_, fullrange_);
       out[r] = palette_[c];
     }
     return;
   }
   // Clipping to the whole amplitudes lo..h first and truncating after gives the same amplitude
   // as truncating first, since both limits are whole; NaN reads as 0.
-  const QRgb* const colour = colour_of_amplitude_.data() - lo_;
   const double lo = lo_, hi = hi_, g = gain_factor_;
-  const int* const index = row_index_.data();
-  const double* const sweep = SWEEP.SWEEP.data();
+  auto position = [&](int r) {  // the table position of row r's amplitude
+    double x = g * sweep[index[r]];
+    x = x == x ? x : 0.0;
+    x = x < lo ? lo : x;
+    x = x > hi ? hi : x;
+    return int(x) - lo_;
+  };
   // The sample index grows with the row: the rows that show index 0 come first.
   int r = 0;
-  while (r < rows && index[r] < 1) out[r++] = colour[0];
+  if (stages_positions_) {
+    std::uint16_t* const out = positions_.data() + std::size_t(k) * std::size_t(stride_);
+    while (r < rows && index[r] < 1) out[r++] = std::uint16_t(-lo_);
+#if defined(__SSE2__) && defined(__x86_64__)
+    // Eight rows at a time, without branches: the same NaN, clipping and truncation as below.
+    // The clipping keeps a NaN (max and min give their second operand when one is NaN), which
+    // the conversion turns into INT_MIN; plus the bias its low 16 bits are the bias, the
+    // position of amplitude 0. Every other position fits 16 bits, so the low 16 bits are kept.
+    const __m128d vg = _mm_set1_pd(g), vlo = _mm_set1_pd(lo), vhi = _mm_set1_pd(hi);
+    const __m128i vbias = _mm_set1_epi32(-lo_);
+    auto positions = [&](int q) {
+      const __m128d a = _mm_mul_pd(vg, _mm_set_pd(sweep[index[q + 1]], sweep[index[q]]));
+      const __m128d b = _mm_mul_pd(vg, _mm_set_pd(sweep[index[q + 3]], sweep[index[q + 2]]));
+      const __m128i v = _mm_add_epi32(_mm_unpacklo_epi64(_mm_cvttpd_epi32(_mm_min_pd(vhi, _mm_max_pd(vlo, a))),
+                                                         _mm_cvttpd_epi32(_mm_min_pd(vhi, _mm_max_pd(vlo, b)))),
+                                      vbias);
+      return _mm_srai_epi32(_mm_slli_epi32(v, 16), 16);  // the low 16 bits, as signed for the pack
+    };
+    for (; r + 8 <= rows; r += 8)
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(out + r), _mm_packs_epi32(positions(r), positions(r + 4)));
+#endif
+    for (; r < rows; ++r) out[r] = std::uint16_t(position(r));
+    return;
+  }
+  QRgb* const out = staging_.data() + std::size_t(k) * std::size_t(stride_);
+  const QRgb* const table = colour_of_amplitude_.data();  // amplitude a at a - lo
+  while (r < rows && index[r] < 1) out[r++] = table[-lo_];
 #if defined(__SSE2__) && defined(__x86_64__)
   // Four rows at a time, without branches: the same NaN, clipping and truncation as below. The
   // clipping keeps a NaN (max and min give their second operand when one is NaN), which the
   // conversion turns into INT_MIN: that is then read as amplitude 0.
   const __m128d vg = _mm_set1_pd(g), vlo = _mm_set1_pd(lo), vhi = _mm_set1_pd(hi);
   const __m128i vnan = _mm_set1_epi32(INT32_MIN), vbias = _mm_set1_epi32(-lo_);
-  const QRgb* const table = colour_of_amplitude_.data();  // amplitude a at a - lo
-  if (hi_ - lo_ < 0x10000) {
-    // Table positions fit 16 bits: a NaN's INT_MIN plus the bias has the bias as its low 16
-    // bits, which is amplitude 0, so the low 16 bits of each position need no NaN test. Eight
-    // rows at a time give the loads of one group room to overlap the look-ups of the other.
-    auto positions = [&](int q) {
-      const __m128d a = _mm_mul_pd(vg, _mm_set_pd(sweep[index[q + 1]], sweep[index[q]]));
-      const __m128d b = _mm_mul_pd(vg, _mm_set_pd(sweep[index[q + 3]], sweep[index[q + 2]]));
-      return _mm_add_epi32(_mm_unpacklo_epi64(_mm_cvttpd_epi32(_mm_min_pd(vhi, _mm_max_pd(vlo, a))),
-                                              _mm_cvttpd_epi32(_mm_min_pd(vhi, _mm_max_pd(vlo, b)))),
-                           vbias);
-    };
-    for (; r + 8 <= rows; r += 8) {
-      const __m128i v = positions(r), w = positions(r + 4);
-      const std::uint64_t p01 = std::uint64_t(_mm_cvtsi128_si64(v));
-      const std::uint64_t p23 = std::uint64_t(_mm_cvtsi128_si64(_mm_unpackhi_epi64(v, v)));
-      const std::uint64_t p45 = std::uint64_t(_mm_cvtsi128_si64(w));
-      const std::uint64_t p67 = std::uint64_t(_mm_cvtsi128_si64(_mm_unpackhi_epi64(w, w)));
-      out[r] = table[std::uint16_t(p01)];
-      out[r + 1] = table[std::uint16_t(p01 >> 32)];
-      out[r + 2] = table[std::uint16_t(p23)];
-      out[r + 3] = table[std::uint16_t(p23 >> 32)];
-      out[r + 4] = table[std::uint16_t(p45)];
-      out[r + 5] = table[std::uint16_t(p45 >> 32)];
-      out[r + 6] = table[std::uint16_t(p67)];
-      out[r + 7] = table[std::uint16_t(p67 >> 32)];
-    }
-  }
   for (; r + 4 <= rows; r += 4) {
     const __m128d a = _mm_mul_pd(vg, _mm_set_pd(sweep[index[r + 1]], sweep[index[r]]));
     const __m128d b = _mm_mul_pd(vg, _mm_set_pd(sweep[index[r + 3]], sweep[index[r + 2]]));
@@ -456,13 +501,7 @@ void ProfileDrawer::DRAW_PROFILE(const DATAREA& SWEEP, int XP, int SAMPLES) {
     out[r + 3] = table[p23 >> 32];
   }
 #endif
-  for (; r < rows; ++r) {
-    double x = g * sweep[index[r]];
-    x = x == x ? x : 0.0;
-    x = x < lo ? lo : x;
-    x = x > hi ? hi : x;
-    out[r] = colour[int(x)];
-  }
+  for (; r < rows; ++r) out[r] = table[position(r)];
 }
 
 void DRAW_PROFILE(ProfileState& p, int palette, int gain, int fullrange, const DATAREA& SWEEP, int XP,

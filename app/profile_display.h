@@ -106,6 +106,9 @@ class ProfileDrawer {
 
  private:
   void map_rows(int samples);
+  // Writes the block's drawn columns to BITMAP; `colour` gives the colour of a staged entry.
+  template <class Staged>
+  void write_block(const Staged& colour);
   ProfileState& p_;
   PaletteTable palette_;
   int gain_;
@@ -118,8 +121,10 @@ class ProfileDrawer {
   int lo_ = 0, hi_ = 0;
   std::vector<QRgb> colour_of_amplitude_;
   int rows_ = 0;                // rows 50 .. 50 + rows_ - 1 are drawn
-  int stride_ = 0;              // colours from one staged column to the next
+  int stride_ = 0;              // entries from one staged column to the next
+  bool stages_positions_ = false;  // columns stage table positions, not colours
   std::vector<QRgb> staging_;   // the block's colours, column by column
+  std::vector<std::uint16_t> positions_;  // or the block's table positions, column by column
   int block_ = -1;              // the current block (column / BLOCK), -1 when none
   std::uint32_t drawn_ = 0;     // columns of the block drawn so far, one bit each
 };

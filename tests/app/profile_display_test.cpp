@@ -281,9 +281,13 @@ TEST(DrawProfile, ColumnsOfOneDrawerEqualColumnsDrawnOneByOne) {
     int nvp, shotnum;
     bool plain;
   };
+  // Full ranges whose blocks stage table positions, colours from a table, and colours computed
+  // sample by sample.
   const Case cases[] = {{101, 70, false}, {101, 70, true}, {1001, 2000, false}, {64, 33, true}, {2, 20, false}};
+  for (const int fullrange : {32768, 65536, 1 << 26})
   for (const Case& c : cases) {
-    SCOPED_TRACE(std::to_string(c.nvp) + " " + std::to_string(c.shotnum) + (c.plain ? " plain" : ""));
+    SCOPED_TRACE(std::to_string(c.nvp) + " " + std::to_string(c.shotnum) + (c.plain ? " plain" : "") + " full range " +
+                 std::to_string(fullrange));
     ProfileState run, single;
     INIT_DISPLAY(run, c.nvp, c.shotnum, 1);
     INIT_DISPLAY(single, c.nvp, c.shotnum, 1);
@@ -300,12 +304,13 @@ TEST(DrawProfile, ColumnsOfOneDrawerEqualColumnsDrawnOneByOne) {
     const int samples = 2 * c.nvp;
     DATAREA tr;
     {
-      ProfileDrawer d(run, 8, 10, 32768);
+      ProfileDrawer d(run, 8, 10, fullrange);
+      const double amplitude = 17000.0 * (fullrange / 32768.0);
       for (int x : columns) {
-        for (int i = 1; i <= samples; ++i) tr.SWEEP[std::size_t(i)] = 17000.0 * std::sin(0.07 * i + 0.3 * x);
+        for (int i = 1; i <= samples; ++i) tr.SWEEP[std::size_t(i)] = amplitude * std::sin(0.07 * i + 0.3 * x);
         if (x % 7 == 0) tr.SWEEP[std::size_t(samples / 2)] = std::nan("");
         d.DRAW_PROFILE(tr, x, samples);
-        DRAW_PROFILE(single, 8, 10, 32768, tr, x, samples);
+        DRAW_PROFILE(single, 8, 10, fullrange, tr, x, samples);
       }
     }
     EXPECT_EQ(run.BITMAP, single.BITMAP);
