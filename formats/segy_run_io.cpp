@@ -106,9 +106,11 @@ void READ_SEGY(TraceState& st, const std::string& FILENAME, int STARTSHOT, int /
   const std::string err = in.READNEXTTRACE_CONDITIONED(OUT_SIG.SWEEP.data() + 1, MAX_TRACE_SAMPLES,
                                                       st.SEGY_OPTIONS.MUL, st.SEGY_OPTIONS.ADD);
   if (!err.empty()) {
-    // Never deliver the previous trace again: zeros, with the header state unchanged.
+    // Never deliver the previous trace again: zeros, with the header state unchanged. NCAMP may
+    // be a window's count by now, so the zeros also cover every sample the previous trace left,
+    // which a window that starts later would otherwise bring in.
     st.Log(1, "RSEG: " + err);
-    const int n = std::clamp(st.NCAMP, 0, MAX_TRACE_SAMPLES);
+    const int n = std::clamp(std::max({st.NCAMP, OUT_SIG.FILLED, in.TRACE->NUMSAMPLES()}), 0, MAX_TRACE_SAMPLES);
     std::fill(OUT_SIG.SWEEP.begin() + 1, OUT_SIG.SWEEP.begin() + 1 + n, 0.0);
     OUT_SIG.FILLED = n;
     return;

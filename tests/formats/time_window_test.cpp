@@ -141,6 +141,24 @@ TEST(TimeWindow, TracesReadFromAFileMatchTheCopyOfTheWholeBuffer) {
   }
 }
 
+// A read past the last trace delivers zeros; the window that starts 100 ms in must show none of
+// the previous trace's samples, though NCAMP (the window's 2000) is shorter than that trace.
+TEST(TimeWindow, AReadPastTheLastTraceShowsNothingOfThePreviousOne) {
+  segy_test::TempDir dir;
+  segy_test::SegyBytes b(3, 125);
+  b.add_int16_trace(std::vector<int>(4000, 7), 125);
+  const std::string path = dir.write("one.sgy", b.bytes);
+  segy_test::State st;
+  READ_SEGY(*st, path, 1, 3, 100, 350, false, st->BUFFER);
+  APPLY_TIME_WIN(*st, st->BUFFER, st->TRACE, 100, 350);
+  ASSERT_EQ(st->TRACE.SWEEP[2000], 7);
+  READ_SEGY(*st, path, 1, 3, 100, 350, false, st->BUFFER);  // past the end
+  APPLY_TIME_WIN(*st, st->BUFFER, st->TRACE, 100, 350);
+  ASSERT_EQ(st->NCAMP, 2000);
+  for (int m = 1; m <= 3200; ++m) ASSERT_EQ(st->TRACE.SWEEP[std::size_t(m)], 0) << m;
+  for (int m = 1; m <= 4000; ++m) ASSERT_EQ(st->BUFFER.SWEEP[std::size_t(m)], 0) << m;
+}
+
 TEST(TimeWindow, DelayModes) {
   segy_test::State st;
   st->S_R = 8;
