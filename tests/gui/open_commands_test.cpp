@@ -146,6 +146,24 @@ TEST(OpenCommands, SegyOkCountsTracesAndProposesTheRange) {
   EXPECT_TRUE(f.w->ExtractNAV1->isEnabled());
 }
 
+// With the time-slice window shown, OK still counts the traces and proposes the multiplier,
+// but the shot dialog stays hidden and its range untouched.
+TEST(OpenCommands, SegyOkWithTheTimeSliceWindowShownKeepsTheShotDialogHidden) {
+  Fixture f;
+  f.w->time_slice_visible = [] { return true; };
+  const std::string path = f.file("slice.sgy");
+  write_segy(path, 7, 50, [](int t, int i) { return t == 0 && i == 3 ? 2.5e6 : 0.0; });
+  f.open(path);
+  f.shots()->EndShot->setValue(42);
+  QTest::mouseClick(f.segy()->OKbutt, Qt::LeftButton);
+  EXPECT_FALSE(f.segy()->isVisible());
+  EXPECT_TRUE(f.st->INFILEOPEN);
+  EXPECT_EQ(f.st->SHOTNUM, 7);
+  EXPECT_DOUBLE_EQ(f.st->SEGY_OPTIONS.MUL, 0.001);
+  EXPECT_FALSE(f.shots()->isVisible());
+  EXPECT_EQ(f.shots()->EndShot->value(), 42);
+}
+
 TEST(OpenCommands, AutomaticMultiplierFromTheFirstTrace) {
   struct Case { double peak; double mul; };
   const Case cases[] = {{25000, 1}, {2.5e6, 0.001}, {0.5, 65534}};
