@@ -266,6 +266,15 @@ TEST(OpenCommands, VeskoOpenFillsTheHeaderGridAndTheShotRange) {
   EXPECT_FALSE(f.st->INFILEOPEN);
   EXPECT_FALSE(f.st->INFILE);
   EXPECT_FALSE(f.w->Playbutt->isEnabled());
+  ASSERT_NE(f.w->DisplayView, nullptr);
+  EXPECT_FALSE(f.w->DisplayView->isEnabled());
+  // Close with no input open only disables the profile image.
+  f.w->DisplayView->setEnabled(true);
+  f.w->Playbutt->setEnabled(true);
+  f.w->Close1->trigger();
+  EXPECT_FALSE(f.w->DisplayView->isEnabled());
+  EXPECT_TRUE(f.w->Playbutt->isEnabled());
+  EXPECT_FALSE(f.st->INFILEOPEN);
 }
 
 TEST(OpenCommands, HostileVeskoFileGivesAMessageAndNoInput) {
