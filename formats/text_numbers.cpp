@@ -14,12 +14,13 @@ namespace {
 
 // v with `decimals` (0..9) places, the same text as to_chars gives (the exact binary value
 // rounded half to even), by integer arithmetic for |v| < 1e9: several times faster, and a run
-// formats two positions per shot. False when v is outside that range.
-bool fixed_short(double v, int decimals, std::string& out) {
+// formats two positions per shot. Writes into buf (at least 40 characters) and returns the end
+// of the text, or nullptr when v is outside that range.
+char* fixed_short(double v, int decimals, char* buf) {
   static constexpr std::uint64_t POW10[] = {1, 10, 100, 1000, 10000, 100000, 1000000, 10000000, 100000000, 1000000000};
   static constexpr std::uint64_t POW5[] = {1, 5, 25, 125, 625, 3125, 15625, 78125, 390625, 1953125};
   const double a = std::fabs(v);
-  if (!(a < 1e9) || decimals < 0 || decimals > 9) return false;
+  if (!(a < 1e9) || decimals < 0 || decimals > 9) return nullptr;
   // a * 10^d = m * 5^d * 2^(e + d), with a = m * 2^e and m a whole number below 2^53.
   std::uint64_t q = 0;
   if (a != 0) {
@@ -45,7 +46,6 @@ bool fixed_short(double v, int decimals, std::string& out) {
       if (rest > half || (rest == half && (q & 1u) != 0)) ++q;
     }  // else below half a unit of the last place: 0
   }
-  char buf[40];
   char* p = buf;
   if (std::signbit(v)) *p++ = '-';
   p = std::to_chars(p, buf + 20, q / POW10[decimals]).ptr;
@@ -58,20 +58,37 @@ bool fixed_short(double v, int decimals, std::string& out) {
     }
     p += decimals;
   }
-  out.assign(buf, p);
-  return true;
+  return p;
 }
 
 }  // namespace
 
-std::string fmt_fixed(double v, int decimals) {
-  if (std::isnan(v)) return "NaN";
-  if (std::isinf(v)) return v > 0 ? "Inf" : "-Inf";
-  if (std::string s; fixed_short(v, decimals, s)) return s;
+void fmt_fixed_append(std::string& out, double v, int decimals) {
+  if (std::isnan(v)) {
+    out += "NaN";
+    return;
+  }
+  if (std::isinf(v)) {
+    out += v > 0 ? "Inf" : "-Inf";
+    return;
+  }
   char buf[400];
+  if (const char* end = fixed_short(v, decimals, buf)) {
+    out.append(buf, static_cast<std::size_t>(end - buf));
+    return;
+  }
   auto r = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed, decimals);
-  if (r.ec != std::errc()) return "0";
-  return std::string(buf, r.ptr);
+  if (r.ec != std::errc()) {
+    out += '0';
+    return;
+  }
+  out.append(buf, static_cast<std::size_t>(r.ptr - buf));
+}
+
+std::string fmt_fixed(double v, int decimals) {
+  std::string s;
+  fmt_fixed_append(s, v, decimals);
+  return s;
 }
 
 std::string fmt_int(long long v) {

@@ -10,6 +10,8 @@ namespace tarvolin {
 
 // Fixed notation with `decimals` digits after the point ("%.*f" in the C locale).
 std::string fmt_fixed(double v, int decimals);
+// The same text appended to `out`: no allocation once `out` has the room.
+void fmt_fixed_append(std::string& out, double v, int decimals);
 // Plain decimal integer.
 std::string fmt_int(long long v);
 

@@ -27,15 +27,28 @@ double abs_sum(const DATAREA& sig, long long from, long long width) {
   return s;
 }
 
-std::string pad_left(std::string s, std::size_t width) {
-  if (s.size() < width) s.insert(0, width - s.size(), ' ');
-  return s;
+// Appends the fixed-point text of v, right-aligned in a field of at least `width` characters.
+void append_padded(std::string& out, double v, int decimals, std::size_t width) {
+  const std::size_t at = out.size();
+  fmt_fixed_append(out, v, decimals);
+  const std::size_t len = out.size() - at;
+  if (len < width) out.insert(at, width - len, ' ');
+}
+
+void append_rcc_line(std::string& out, const std::string& POS, double RC, double depth) {
+  out += POS;
+  out += ' ';
+  append_padded(out, RC, 10, 5);
+  out += ' ';
+  append_padded(out, depth, 2, 3);
 }
 
 }  // namespace
 
 std::string rcc_line(const std::string& POS, double RC, double depth) {
-  return POS + " " + pad_left(fmt_fixed(RC, 10), 5) + " " + pad_left(fmt_fixed(depth, 2), 3);
+  std::string line;
+  append_rcc_line(line, POS, RC, depth);
+  return line;
 }
 
 RccEstimate rcc_estimate(const TraceState& st, const DATAREA& IN_SIG, double bottom_ms, int STARTSWEEP,
@@ -83,7 +96,11 @@ void CALC_RCC(TraceState& st, ProcessingState& ps, const std::string& MUTEFILENA
   if (WRITE_TABLE) {
     std::FILE* f = st.RCFILE.get();
     if (!f || !st.RCFILEOPEN) throw TarvolinError("File not open");
-    const std::string line = rcc_line(POS, e.rc, e.depth) + "\r\n";
+    // One line buffer for every call: a trace's line allocates nothing.
+    thread_local std::string line;
+    line.clear();
+    append_rcc_line(line, POS, e.rc, e.depth);
+    line += "\r\n";
     if (std::fwrite(line.data(), 1, line.size(), f) != line.size()) throw TarvolinError("Disk write error");
   }
   const int mute_to = std::clamp(e.m, 0, n);

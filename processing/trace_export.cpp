@@ -12,25 +12,37 @@ namespace tarvolin {
 
 namespace {
 
-// Right-aligns `s` in a field of at least `width` characters.
-std::string pad_left(std::string s, std::size_t width) {
-  if (s.size() < width) s.insert(0, width - s.size(), ' ');
-  return s;
+// Appends the fixed-point text of v, right-aligned in a field of at least `width` characters.
+void append_padded(std::string& out, double v, int decimals, std::size_t width) {
+  const std::size_t at = out.size();
+  fmt_fixed_append(out, v, decimals);
+  const std::size_t len = out.size() - at;
+  if (len < width) out.insert(at, width - len, ' ');
+}
+
+void append_export_line(std::string& out, double time_ms, double value) {
+  append_padded(out, time_ms, 8, 3);
+  out += ' ';
+  append_padded(out, value, 8, 3);
 }
 
 }  // namespace
 
 std::string export_line(double time_ms, double value) {
-  return pad_left(fmt_fixed(time_ms, 8), 3) + " " + pad_left(fmt_fixed(value, 8), 3);
+  std::string line;
+  append_export_line(line, time_ms, value);
+  return line;
 }
 
 void EXPORT_TRACE(TraceState& st, int /*SI*/, int /*NSHOT*/, int NCAMP, const DATAREA& INSIG) {
   std::FILE* f = st.ASCIIFILE.get();
   if (!f) throw TarvolinError("File not open");
   const int n = clamp_count(NCAMP);
-  std::string line;
+  // One line buffer for every call, so that exporting allocates nothing per sample or trace.
+  thread_local std::string line;
   for (int i = 1; i <= n; ++i) {
-    line = export_line(i / st.S_R, INSIG.SWEEP[static_cast<std::size_t>(i)]);
+    line.clear();
+    append_export_line(line, i / st.S_R, INSIG.SWEEP[static_cast<std::size_t>(i)]);
     line += "\r\n";
     if (std::fwrite(line.data(), 1, line.size(), f) != line.size()) throw TarvolinError("Disk write error");
   }

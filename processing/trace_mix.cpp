@@ -82,7 +82,9 @@ int mix_vesko(TraceState& st, std::FILE* f, Record& last_record, long long recor
   const int count = static_cast<int>(std::min<long long>(want, available));
   if (count == 0) return 0;
   const int saved_ncamp = st.NCAMP;
-  const auto saved_record = std::make_unique<Record>(last_record);
+  // The record kept aside lives as long as the thread, so that a mix allocates nothing per trace.
+  thread_local const std::unique_ptr<Record> saved_record = std::make_unique<Record>();
+  *saved_record = last_record;
   for (int k = 0; k < count; ++k) {
     if (v05) READ_VESKO05(st, STARTS, ENDS, scratch);
     else READ_VESKO20(st, STARTS, ENDS, scratch);
