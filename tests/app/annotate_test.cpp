@@ -1,7 +1,9 @@
 // Axes, ticks, frame and title lines of the visible profile, read back as pixels.
 #include <gtest/gtest.h>
 
+#include <QFontMetrics>
 #include <QGuiApplication>
+#include <vector>
 
 #include "app/annotate.h"
 #include "app/run_test_util.h"
@@ -46,6 +48,27 @@ int first_dark_column(const QImage& img, int x0, int x1, int y0, int y1) {
     for (int y = y0; y <= y1; ++y)
       if (dark(img, x, y)) return x;
   return -1;
+}
+
+// True when `text`, written with its top-left corner at (x, y) in `font` on the opaque white
+// background, is what the picture shows over the text's own cell.
+bool label_at(const QImage& img, const QFont& font, int x, int y, const QString& text) {
+  QImage ref(img.size(), QImage::Format_RGB32);
+  ref.fill(Qt::white);
+  {
+    QPainter p(&ref);
+    p.setPen(QPen(Qt::black, 1));
+    p.setBackground(Qt::white);
+    p.setBackgroundMode(Qt::OpaqueMode);
+    p.setFont(font);
+    p.drawText(x, y + QFontMetrics(font, &ref).ascent(), text);
+  }
+  const QFontMetrics fm(font, &ref);
+  const QRect cell = QRect(x, y, fm.horizontalAdvance(text), fm.height()).intersected(img.rect());
+  for (int yy = cell.top(); yy <= cell.bottom(); ++yy)
+    for (int xx = cell.left(); xx <= cell.right(); ++xx)
+      if (img.pixel(xx, yy) != ref.pixel(xx, yy)) return false;
+  return !cell.isEmpty();
 }
 
 }  // namespace
@@ -183,4 +206,43 @@ TEST(DrawShape, ToolsOnTheCanvas) {
             TDRAWINGTOOL::DTELLIPSE);
   EXPECT_TRUE(white(ell.image, 0, 0));
   EXPECT_TRUE(dark(ell.image, 0, 14) || dark(ell.image, 0, 15));
+}
+
+TEST(Annotate, LabelTextsWithTheDelayOnTheLeftAndWithoutItOnTheRight) {
+  const QFont font("DejaVu Sans", 8);
+  struct Label {
+    int x, y;
+    const char* text;
+  };
+  struct Case {
+    bool depth;
+    std::vector<Label> labels;
+  };
+  auto row_ms = [](int t) { return 50 + (t * 499) / 250; };
+  auto row_m = [](int d) { return 50 + ((d - 37) * 499) / 188; };
+  const Case cases[] = {
+      // Shot labels on the top margin ("100" at 248 lies under "101" at 250).
+      {false, {{50, 25, "1"}, {148, 25, "50"}, {250, 25, "101"}}},
+      // Left: t + the delay of 100 ms; right in ms: t alone.
+      {false,
+       {{10, row_ms(0), "100"}, {10, row_ms(25), "125"}, {10, row_ms(125), "225"}, {10, row_ms(250), "350"},
+        {262, row_ms(0), "0"}, {262, row_ms(25), "25"}, {262, row_ms(250), "250"}}},
+      // Right in metres at 1500 m/s: D = 37, depths 37 to 225, each printed with D added.
+      {true,
+       {{10, row_ms(0), "100"}, {262, row_m(37), "(74)"}, {262, row_m(50), "(87)"}, {262, row_m(200), "(237)"},
+        {262, row_m(225), "(262)"}}},
+  };
+  for (const Case& c : cases) {
+    Picture pic(300, 599);
+    AnnotationInput in = shots_1_to_101();
+    in.DlabelCheck = c.depth;
+    in.SoundSpeedEdit = 1500;
+    ANNOTATE(pic.canvas(), in, font, 50, 25);
+    for (const Label& l : c.labels) EXPECT_TRUE(label_at(pic.image, font, l.x, l.y, l.text)) << l.text << " at " << l.y;
+  }
+  // The check tells texts apart: a label without the delay is not the one drawn.
+  Picture pic(300, 599);
+  ANNOTATE(pic.canvas(), shots_1_to_101(), font, 50, 25);
+  EXPECT_FALSE(label_at(pic.image, font, 10, row_ms(25), "25"));
+  EXPECT_FALSE(label_at(pic.image, font, 262, row_ms(25), "125"));
 }

@@ -211,22 +211,26 @@ TEST(RunLoop, PositionsFromTheGridWhenNotFromSegy) {
 }
 
 TEST(RunLoop, PositionsFromTheVeskoRecords) {
-  // Each shot stores the position text of its record, a second run over the line the same.
-  RunBench r;
-  r.st->INFILENAME = vesko_fixture::ten_record_file(r.dir.file("line.d02"));
-  OPEN_VESKO20(*r.st);
-  r.st->shots.StartShot = 101;  // the first scan
-  r.st->shots.EndShot = 111;
-  r.st->SHOTNUM = 10;
-  for (int pass = 0; pass < 2; ++pass) {
-    SCOPED_TRACE(pass);
-    const RunResult res = r.run();
-    finish_run_files(r.rc);
-    EXPECT_EQ(res.error, "");
-    EXPECT_EQ(res.processed, 10);
-    for (int shot = 101; shot <= 110; ++shot)
-      EXPECT_EQ(r.st->POSITION_BUFFER[std::size_t(shot)], "P" + std::to_string(shot - 101));
-    EXPECT_EQ(r.st->SHOT_POSITION, "P9");
+  // Each shot stores the position text of its record, a second run over the line the same. A
+  // range that starts above the first scan (101) starts at that shot's record.
+  for (int start : {101, 106}) {
+    SCOPED_TRACE(start);
+    RunBench r;
+    r.st->INFILENAME = vesko_fixture::ten_record_file(r.dir.file("line.d02"));
+    OPEN_VESKO20(*r.st);
+    r.st->shots.StartShot = start;
+    r.st->shots.EndShot = 111;
+    r.st->SHOTNUM = 111 - start;
+    for (int pass = 0; pass < 2; ++pass) {
+      SCOPED_TRACE(pass);
+      const RunResult res = r.run();
+      finish_run_files(r.rc);
+      EXPECT_EQ(res.error, "");
+      EXPECT_EQ(res.processed, 111 - start);
+      for (int shot = start; shot <= 110; ++shot)
+        EXPECT_EQ(r.st->POSITION_BUFFER[std::size_t(shot)], "P" + std::to_string(shot - 101));
+      EXPECT_EQ(r.st->SHOT_POSITION, "P9");
+    }
   }
 }
 
