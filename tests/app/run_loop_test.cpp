@@ -96,6 +96,28 @@ TEST(RunLoop, RangeOfShotsAndItsColumns) {
   }
 }
 
+TEST(RunLoop, MeanTracePassOnlyForAnHbfmRowBeforeTheFirstEmptyKeyword) {
+  struct Case {
+    int hbfm_row;
+    bool row_two_empty;
+    bool pass;
+  };
+  const Case cases[] = {{1, false, true}, {3, false, true}, {3, true, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE("HBFM in row " + std::to_string(c.hbfm_row) + (c.row_two_empty ? ", row 2 empty" : ""));
+    RunBench r;
+    r.open(5, 1, 6);
+    r.grid.write_header();
+    for (int row = 1; row < c.hbfm_row; ++row)
+      if (!(row == 2 && c.row_two_empty)) r.grid.set_row(row, {std::to_string(row), "ABSM"});
+    r.grid.set_row(c.hbfm_row, {std::to_string(c.hbfm_row), "HBFM", "", "50"});
+    r.run();
+    bool mean_trace = false;
+    for (int i = 1; i <= 100; ++i) mean_trace = mean_trace || r.st->RMSTRACE.SWEEP[std::size_t(i)] != 0.0;
+    EXPECT_EQ(mean_trace, c.pass);
+  }
+}
+
 TEST(RunLoop, StopTakesEffectAtTheNextPump) {
   RunBench r;
   r.open(250, 1, 250);
