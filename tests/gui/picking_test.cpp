@@ -132,11 +132,41 @@ TEST(Picking, HiddenNotebookAndNoMappingMakeNoPick) {
   Fixture x;
   x.after_run(1, 101, 1, 499);
   const QImage before = x.f().Display.copy();
+  x.p->ctx.readout.OLD_DPT = -1.0;
   x.f().DisplayMouseMove(80, 100);
   x.f().DisplayMouseDown(Qt::LeftButton, 80, 100);
+  // The press still starts a drag: it measures from the depth under the cursor.
+  EXPECT_GT(x.p->ctx.readout.DPT, 0.0);
+  EXPECT_EQ(x.p->ctx.readout.OLD_DPT, x.p->ctx.readout.DPT);
   x.f().DisplayMouseUp();
   EXPECT_EQ(x.p->ctx.readout.PICKCOUNTER, 0);
   EXPECT_EQ(x.f().Display, before);
+}
+
+// The plot area's edges: columns 50 to 50 + PROF_WIDTH - 1, rows 50 to 50 + PROF_HEIGHT.
+TEST(Picking, OnlyClicksInsideThePlotAreaPick) {
+  Fixture x;
+  x.after_run(1, 101, 2, 499);  // PROF_WIDTH 200, PROF_HEIGHT 499
+  x.f().TwoDCheck->setChecked(true);
+  struct Case {
+    int x, y;
+    bool pick;
+    int shot;
+  };
+  const Case cases[] = {{50, 50, true, 1},     {249, 549, true, 100}, {250, 300, false, 0},
+                        {49, 300, false, 0},   {100, 49, false, 0},   {100, 550, false, 0}};
+  int picks = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.x) + "," + std::to_string(c.y));
+    x.f().DisplayMouseMove(c.x, c.y);
+    x.f().DisplayMouseDown(Qt::LeftButton, c.x, c.y);
+    x.f().DisplayMouseUp();
+    if (c.pick) {
+      ++picks;
+      EXPECT_EQ(x.p->ctx.readout.SH, c.shot);
+    }
+    EXPECT_EQ(x.p->ctx.readout.PICKCOUNTER, picks);
+  }
 }
 
 // With Interactive Mapping and no notebook a click still picks: the mark carries the shot label
