@@ -108,6 +108,24 @@ TEST(Startup, CancelLeavesNoWorkingDirectoryAndStartsWithBuiltInDefaults) {
   EXPECT_EQ(p.main_window->defaults_path(), sb.paths.config_root + "/tarvolin_defaults.txt");
 }
 
+TEST(Startup, WithoutAWorkingDirectoryTheDefaultsFileAtTheRootIsSavedAndRead) {
+  Sandbox sb;
+  {
+    ScopedScriptedDialogs dlg;  // cancel
+    Program p(sb.paths);
+    p.ctx.display.set_nvp(321);
+    p.main_window->EndSweep->setValue(90);
+    p.main_window->SaveConfig1->trigger();
+    EXPECT_TRUE(dlg.messages.isEmpty());
+  }
+  ASSERT_TRUE(QFile::exists(sb.paths.config_root + "/tarvolin_defaults.txt"));
+  ScopedScriptedDialogs dlg;
+  Program p(sb.paths);
+  EXPECT_EQ(p.ctx.st->WORKINGDIRNAME, "");
+  EXPECT_EQ(p.ctx.display.NVP, 321);
+  EXPECT_EQ(p.main_window->EndSweep->value(), 90);
+}
+
 TEST(Defaults, SaveConfigurationThenRestartRestoresTheTenValues) {
   Sandbox sb;
   const QString work = sb.make_dir("w");
