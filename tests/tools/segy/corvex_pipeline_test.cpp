@@ -91,6 +91,33 @@ TEST_F(CorvexPipeline, SelectionByRecordAndTraceNumber) {
         EXPECT_EQ(trace_ids(written, trace_size), c.ids) << (c.args.empty() ? "none" : c.args[0]);
         EXPECT_EQ((written.size() - header_bytes) % trace_size, 0u);
     }
+
+    // Records 0 and 1 whose first traces are numbered 0: without a range, or with only zero
+    // bounds, record 0 trace 0 alone is taken; one nonzero bound opens the other range wholly.
+    SynthSpec zero = spec;
+    zero.traces = 8;
+    zero.per_record = 4;
+    zero.first_record = 0;
+    auto bytes = make_segy(zero);
+    for (std::size_t t : {0u, 4u}) segytools::set_int(0, bytes.data() + header_bytes + t * trace_size + 12);
+    const std::string zero_in = path("zero.sgy");
+    write_file(zero_in, bytes);
+    const std::vector<Case> zero_cases = {
+        {{}, {{0, 0}}},
+        {{"-shot", "0", "0"}, {{0, 0}}},
+        {{"-trace", "0", "0"}, {{0, 0}}},
+        {{"-shot", "0", "0", "-trace", "0", "0"}, {{0, 0}}},
+        {{"-trace", "0", "1"}, {{0, 0}, {1, 0}}},
+        {{"-shot", "0", "1"}, {{0, 0}, {0, 2}, {0, 3}, {0, 4}, {1, 0}, {1, 2}, {1, 3}, {1, 4}}},
+    };
+    for (const Case& c : zero_cases) {
+        const std::string out = path();
+        std::vector<std::string> args = {"-f", zero_in, "-o", out};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        const Result r = run_in_process(args);
+        EXPECT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(trace_ids(read_file(out), trace_size), c.ids) << (c.args.empty() ? "none" : c.args[0]);
+    }
 }
 
 TEST_F(CorvexPipeline, SkipAndOnlyCountTracesRead) {
