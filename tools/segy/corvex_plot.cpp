@@ -94,7 +94,8 @@ void do_plot_shots(CorvexState& st) {
     for (std::size_t k = 0; k < samples.size(); ++k) {
         double a = samples[k] * s.trace_scale;
         if (std::isnan(a)) a = 0.0;  // keeps the page valid PostScript
-        if (std::fabs(a) > largest) a = std::copysign(largest, samples[k]);
+        // Clipped on the side of the scaled value, so that a negative factor turns every sample over.
+        if (std::fabs(a) > largest) a = std::copysign(largest, a);
         const double v = page.w - 12 - static_cast<double>(k) * dt;
         if (a >= 0) std::fprintf(o, "%.2f %.2f l\n", u2, v);
         std::fprintf(o, "%.2f %.2f l\n", u2 + a, v);

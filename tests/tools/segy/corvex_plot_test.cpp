@@ -1,6 +1,7 @@
 // Corvex EPS plot: page header, geometry of the worked example, labels, escaping, ghostscript.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <sstream>
@@ -60,6 +61,29 @@ TEST(CorvexPlot, PageHeaderAndWorkedExampleGeometry) {
     EXPECT_EQ(count_lines(r.out, "15.28 6.00 moveto"), 1);  // third trace, actual_row 3: 1.092 * 3 + 12
     EXPECT_EQ(count_lines(r.out, "%!PS-Adobe-3.0 EPSF-3.0"), 1);
     EXPECT_EQ(count_lines(r.out, "14.18 198.00 moveto"), 1);  // second trace's wiggle at 1.092 * 2 + 12
+}
+
+TEST(CorvexPlot, ClippedSamplesKeepThePolarityOfTheScaledOnes) {
+    // A negative factor turns the trace over; samples beyond the largest deflection are clipped
+    // on the side their scaled value lies, like the samples that are not clipped.
+    SynthSpec spec;
+    spec.traces = 1;
+    spec.samples = 1500;
+    spec.format = 5;
+    spec.value = [](int, int k) { return k == 0 ? 1000.0 : (k == 1 ? -1000.0 : (k == 2 ? 100.0 : 0.0)); };
+    const std::string in = temp_path("flip.sgy");
+    write_file(in, make_segy(spec));
+    const Result r = run_in_process({"-all", "-f", in, "-do_ps", "A4,250,-0.005"});
+    std::remove(in.c_str());
+    ASSERT_EQ(r.status, 0) << r.err;
+    const std::vector<std::string> l = lines_of(r.out);
+    const auto wiggle = std::find(l.begin(), l.end(), "13.09 198.00 moveto");
+    ASSERT_NE(wiggle, l.end());
+    const std::vector<std::string> expect = {"11.90 198.00 l",                    // -5 clipped to -1.188
+                                             "13.09 197.88 l", "14.28 197.88 l",  // +5 clipped to +1.188
+                                             "12.59 197.75 l"};                   // -0.5, not clipped
+    ASSERT_GE(l.end() - wiggle, 5);
+    EXPECT_EQ(std::vector<std::string>(wiggle + 1, wiggle + 5), expect);
 }
 
 TEST(CorvexPlot, NoSelectedTraceWritesOnlyShowpage) {
