@@ -138,7 +138,12 @@ int read_command_line(CorvexState& st, const std::vector<std::string>& args) {
         s.skip_nsamples = parse_int_prefix(a.value("-skip_nsamples"));
         if (s.skip_nsamples < 0) prerror_and_exit("FATAL ERROR: -skip_nsamples must not be negative.\n");
     }
-    if (a.has("-only_nsamples")) s.only_nsamples = parse_int_prefix(a.value("-only_nsamples"));
+    if (a.has("-only_nsamples")) {
+        s.only_nsamples = parse_int_prefix(a.value("-only_nsamples"));
+        // The count goes into the 16-bit sample-count fields; -1 is the value of "no window".
+        if (s.only_nsamples < -1 || s.only_nsamples > 65535)
+            prerror_and_exit("FATAL ERROR: -only_nsamples must be from 0 to 65535.\n");
+    }
 
     // 6.
     if (a.has("-dump_header_fields")) {

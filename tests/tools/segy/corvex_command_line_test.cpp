@@ -134,6 +134,8 @@ TEST_F(CorvexCommandLine, FatalMessagesEndWithStatus255) {
         {{"-f", input, "-all", "-dump_trace_fields", "181:I"}, "FATAL ERROR: wrong parameter offset.\n"},
         {{"-f", input, "-all", "-num_trace_offset", "237"}, "FATAL ERROR: wrong parameter offset.\n"},
         {{"-f", input, "-skip_nsamples", "-1"}, "FATAL ERROR: -skip_nsamples must not be negative.\n"},
+        {{"-f", input, "-only_nsamples", "-5"}, "FATAL ERROR: -only_nsamples must be from 0 to 65535.\n"},
+        {{"-f", input, "-only_nsamples", "70000"}, "FATAL ERROR: -only_nsamples must be from 0 to 65535.\n"},
     };
     for (const Case& c : cases) {
         const Result r = run_program(c.args);
