@@ -87,6 +87,8 @@ void read_xy(CorvexState& st, const std::string& name) {
         st.coords_index[TraceKey{row.record, row.sequence, row.trace}] = st.coords.size();
         st.coords.push_back(row);
     }
+    // A file that opens but cannot be read (a folder, say) is no coordinates file.
+    if (std::ferror(file.get())) prerror_and_exit("Cannot open '%s' file, aborting.\n", name.c_str());
     st.num_coords = static_cast<int>(st.coords.size());
 
     // The finest scalar that still fits the largest coordinate magnitude into a 32-bit field.

@@ -104,7 +104,12 @@ void read_change_line(CorvexState& st) {
     if (!f || std::feof(f)) return;
     // Lines are read with a limit of 99,999 bytes, the line feed included.
     static thread_local std::vector<char> buffer(100000);
-    if (!std::fgets(buffer.data(), static_cast<int>(buffer.size()), f)) return;
+    if (!std::fgets(buffer.data(), static_cast<int>(buffer.size()), f)) {
+        // A file that opened but cannot be read (a folder, say) changes nothing: say so.
+        if (std::ferror(f))
+            prerror_and_exit("Cannot open \"%s\" file, aborting.", st.s.fields_to_change_fname.c_str());
+        return;
+    }
     apply_change_line(st, std::string_view(buffer.data(), std::strlen(buffer.data())));
 }
 

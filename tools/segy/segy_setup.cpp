@@ -21,6 +21,8 @@ void read_ebcdic_file(const std::string& path, SegySettings& settings) {
         if (c == '\r' || c == '\n') continue;
         settings.my_ebcdic[stored++] = static_cast<unsigned char>(ascii2ebcdic[static_cast<unsigned char>(c)]);
     }
+    // A file that opens but cannot be read (a folder, say) would leave an empty text header.
+    if (std::ferror(file.get())) prerror_and_exit("Cannot open \"%s\" file, aborting.", path.c_str());
     settings.replace_ebcdic = true;
 }
 

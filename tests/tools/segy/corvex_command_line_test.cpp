@@ -98,6 +98,10 @@ TEST_F(CorvexCommandLine, FatalMessagesEndWithStatus255) {
         {{"-f", input, "-change_trace_fields", "/nonexistent/fields.txt"},
          "Cannot open \"/nonexistent/fields.txt\" file, aborting."},
         {{"-f", input, "-EBCDIC", "/nonexistent/text.txt"}, "Cannot open \"/nonexistent/text.txt\" file, aborting."},
+        // Folders open for reading, but give no text.
+        {{"-f", input, "-EBCDIC", "/"}, "Cannot open \"/\" file, aborting."},
+        {{"-f", input, "-add_xy", "/,SOURCE"}, "Cannot open '/' file, aborting.\n"},
+        {{"-f", input, "-all", "-o", out, "-change_trace_fields", "/"}, "Cannot open \"/\" file, aborting."},
         {{"-f", input, "-dump_xy", "SOURCES"}, "either SOURCE or RECEIVER must be given with the switch -dump_xy.\n"},
         {{"-f", input, "-add_xy", "xy.txt,BOTH"}, "either SOURCE or RECEIVER must be given with the switch -add_xy.\n"},
         {{"-f", input, "-add_xy", "xy.txt"}, "either SOURCE or RECEIVER must be given with the switch -add_xy.\n"},
