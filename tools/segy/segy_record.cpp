@@ -64,6 +64,7 @@ int open_segy(segy_record& record, const std::string& path, const char* mode, lo
     }
     if (!record.file) return 1;
     record.seekable = is_regular_file(record.file);
+    if (offset < 0) return 1;  // no byte before the start of a file to be positioned at
     if (offset > 0) {
         if (record.seekable && mode[0] == 'r') {
             if (fseeko(record.file, static_cast<off_t>(offset), SEEK_SET) != 0) return 1;

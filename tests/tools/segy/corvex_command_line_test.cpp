@@ -120,6 +120,7 @@ TEST_F(CorvexCommandLine, FatalMessagesEndWithStatus255) {
         {{"-f", input, "-full_info"}, "-full_info is deprecated, use -v 3 -all instead."},
         {{"-f", "/nonexistent/in.sgy", "-all"}, "Cannot open input file.\n"},
         {{"-f", "/nonexistent/in.sgy", "-info"}, "Cannot open input file.\n"},
+        {{"-f", input, "-info", "-x", "-5"}, "Cannot open input file.\n"},
         {{"-f", input, "-o", "/nonexistent/dir/out.sgy"}, "Cannot open output file.\n"},
         {{"-all", "-f"}, "FATAL ERROR: -f requires a value.\n"},
         {{"-f", input, "-all", "-do_ps"}, "FATAL ERROR: -do_ps requires a value.\n"},
