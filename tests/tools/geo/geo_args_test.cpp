@@ -66,6 +66,26 @@ TEST(GeoArgs, EllipsoidAndDatumTargets) {
   EXPECT_EQ(bessel.Effe, 0.0033427710903785016);
 }
 
+TEST(GeoArgs, EveryEllipsoidLetterSetsItsStoredAxisAndFlattening) {
+  struct Case {
+    const char* arg;
+    double a, f;
+  };
+  const Case cases[] = {
+      {"-EC", 6378249.15, 0.003407561378699334}, {"-EW", 6378137.0, 0.0033528106598350155},
+      {"-Eb", 6377397.16, 0.0033427710903785016}, {"-Ec", 6378206.4, 0.003390071835622197},
+      {"-Ei", 6378388.0, 0.003367003367003367},  {"-Ew", 6378135.0, 0.003352779454167505},
+  };
+  for (const auto& c : cases) {
+    GeoState g = parse({c.arg});
+    EXPECT_EQ(g.SEQ, c.a) << c.arg;
+    EXPECT_EQ(g.Effe, c.f) << c.arg;
+    EXPECT_EQ(g.EC2, c.f * (2 - c.f)) << c.arg;
+    EXPECT_EQ(g.EC2ON[0], g.EC2) << c.arg;
+    EXPECT_EQ(g.SEQON[0], c.a) << c.arg;
+  }
+}
+
 TEST(GeoArgs, UtmZoneAndInverseOrder) {
   GeoState a = parse({"-Ju32", "-I"});
   EXPECT_EQ(a.ZONE, 32);

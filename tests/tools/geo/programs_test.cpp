@@ -31,6 +31,9 @@ TEST(GeoPrograms, DocumentedExamplesExactBytes) {
       {"quenby one line", "quenby", {}, "10 40\n", " No data available!\n", 0},
       {"quenby empty", "quenby", {}, "", "", 0},
       {"quenby inverse", "quenby", {"-I"}, "10 40 139703.627 37.0338\n", "11.000001 40.999999 139703.627 37.0338\n", 0},
+      // The distance unit multiplies the distance read; -: does not turn these lines round.
+      {"quenby inverse km", "quenby", {"-I", "-Uk"}, "10 40 139.703627 37.0338\n", "11.000001 40.999999 139.703627 37.0338\n", 0},
+      {"quenby inverse nmi", "quenby", {"-I", "-Un", "-:"}, "10 40 75.433924 37.0338\n", "11.000001 40.999999 75.433924 37.0338\n", 0},
       {"quenby across 180", "quenby", {"-P"}, "180 40\n-180 40\n", "     0.00000        0.000    0.000 \n", 0},
       {"quenby dms azimuth", "quenby", {"-P", "-Cd/s"}, "10 40\n11 41\n", "139703.62684   139703.627 370201.523 \n", 0},
       {"tolvane utm", "tolvane", {"-Ju33", "-Cd"}, "15 45\n", "500000.00 4983043.12 33 \n", 0},
@@ -40,9 +43,17 @@ TEST(GeoPrograms, DocumentedExamplesExactBytes) {
       {"tolvane gauss-boaga", "tolvane", {"-Ju", "-G"}, "12 45\n", "2283542.99 4987422.43 \n", 0},
       {"tolvane inverse", "tolvane", {"-I", "-Ju"}, "500000 4983043.12 33 rest\n", "15.0000000 45.0000000 33 rest\n", 0},
       {"tolvane inverse dms", "tolvane", {"-I", "-Ju", "-Cd/s"}, "500000 4983043.12 33\n", "150000.000 450000.000 33\n", 0},
+      {"tolvane inverse dm", "tolvane", {"-I", "-Ju", "-Cd/m"}, "500000 4983043.12 33\n", "1500.0000 4500.0000 33\n", 0},
       // proj +proj=tmerc +lon_0=0 +k=0.9996 +ellps=intl: 333991.7044 0.0000
       {"tolvane no zone", "tolvane", {"-Ju"}, "3 0\n", "833991.70 0.00 0 \n", 0},
       {"tolvane region", "tolvane", {"-R10/12/40/42", "-Ju33"}, "", "-426912.61/-248476.28/4439823.36/4654213.47", 0},
+      // Inverse: eastings with the UTM false easting, then northings; the zone set before -I holds.
+      {"tolvane region inverse", "tolvane", {"-Ju33", "-I", "-R73087.39/251523.72/4439823.36/4654213.47"}, "",
+       "10.0000000/12.0000000/40.0000000/42.0000000", 0},
+      {"tolvane region inverse monte mario", "tolvane", {"-Ju33", "-I", "-M", "-R73087.39/251523.72/4439823.36/4654213.47"},
+       "", "-2.4523333/-0.4523334/40.0000000/42.0000000", 0},
+      {"tolvane region inverse mercator", "tolvane", {"-Jm", "-I", "-R1113238.72/1335886.46/4838545.60/5132461.52"}, "",
+       "10.0000000/12.0000000/40.0000000/42.0000000", 0},
       {"tolvane out of bounds", "tolvane", {"-Ju33"}, "200 45\n", "", 2},
       {"tolvane stops at a bad line", "tolvane", {"-Ju33"}, "15 45\nbad\n15 46\n", "500000.00 4983043.12 33 \n", 2},
       {"anglet dms", "anglet", {"-Cd/s"}, "12.5 41.9\n", "123000.000 415400.000 12.5 41.9\n", 0},
