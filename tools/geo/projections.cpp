@@ -157,7 +157,9 @@ bool GeoPrj(const GeoState& g, int code, double phi, double lam, double& N, doub
       const double psi = Elle(g, phi);
       const double sh = std::sinh(psi), ch = std::cosh(psi);
       const double sdl = std::sin(dl), cdl = std::cos(dl);
-      const Cx z{std::atan(sh / cdl), std::atanh(sdl / ch)};
+      // Two-argument arc tangent: more than 90 degrees from the central meridian the point lies
+      // beyond the pole, on the branch that the closed forms of w and sin 2z below belong to.
+      const Cx z{std::atan2(sh, cdl), std::atanh(sdl / ch)};
       const double den = 2 * (ch * ch - sdl * sdl);
       const Cx r{std::sinh(2 * psi) / den, std::sin(2 * dl) / den};
       const Cx w = r * r;
@@ -247,7 +249,7 @@ bool PrjGeo(const GeoState& g, int code, double N, double E, double& phi, double
       const double xi = y / k, eta = x / k;
       // ln tan(π/4 + asin(sin ξ / cosh η) / 2), written in its odd form.
       const double psi1 = std::atanh(clamp_unit(std::sin(xi) / std::cosh(eta)));
-      const double lam1 = std::atan(std::sinh(eta) / std::cos(xi));
+      const double lam1 = std::atan2(std::sinh(eta), std::cos(xi));
       const Cx v{std::sin(xi) * std::cosh(eta), std::cos(xi) * std::sinh(eta)};
       const Cx v2 = v * v;
       const Cx series = Cx{g.EL0, 0} - g.EL1 * v2 + g.EL2 * (v2 * v2) - g.EL3 * (v2 * v2 * v2);

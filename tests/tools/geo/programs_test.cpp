@@ -54,6 +54,8 @@ TEST(GeoPrograms, DocumentedExamplesExactBytes) {
        "", "-2.4523333/-0.4523334/40.0000000/42.0000000", 0},
       {"tolvane region inverse mercator", "tolvane", {"-Jm", "-I", "-R1113238.72/1335886.46/4838545.60/5132461.52"}, "",
        "10.0000000/12.0000000/40.0000000/42.0000000", 0},
+      // The bounds take 180 90: the north pole, at K0 times the meridian quadrant.
+      {"tolvane pole", "tolvane", {"-Ju33"}, "180 90\n", "500000.00 9998287.38 33 \n", 0},
       {"tolvane out of bounds", "tolvane", {"-Ju33"}, "200 45\n", "", 2},
       {"tolvane stops at a bad line", "tolvane", {"-Ju33"}, "15 45\nbad\n15 46\n", "500000.00 4983043.12 33 \n", 2},
       {"anglet dms", "anglet", {"-Cd/s"}, "12.5 41.9\n", "123000.000 415400.000 12.5 41.9\n", 0},

@@ -56,6 +56,37 @@ TEST(GeoProjections, TransverseMercatorWorkedValues) {
   EXPECT_NEAR(n, 4983043.12, 0.01);
 }
 
+// More than 90 degrees from the central meridian a point lies beyond the pole: its northing
+// exceeds the quadrant, and every longitude of the pole gives the pole's northing.
+TEST(GeoProjections, TransverseMercatorBeyondNinetyDegreesFromTheCentralMeridian) {
+  GeoState g = make({"tm", 2, 15, 0, 0, 0, 0, 1, 0, 0, 0, 0});
+  struct Case {
+    double lat, lon, north, east;  // TransverseMercatorProj -l 15 -k 1 -e 6378388 1/297
+  };
+  const Case cases[] = {
+      {45, 110, 10556825.361, 5593381.822},
+      {60, 108, 10195393.768, 3506288.098},
+      {45, 135, 12962360.812, 4553006.974},
+      {-30, -78, -10575169.205, -8356545.695},
+      {90, 15, 10002288.299, 0},
+      {90, 180, 10002288.299, 0},
+      {90, -165, 10002288.299, 0},
+      {-90, 180, -10002288.299, 0},
+  };
+  for (const auto& c : cases) {
+    double n, e;
+    ASSERT_TRUE(GeoPrj(g, 2, c.lat * kDegToRad, c.lon * kDegToRad, n, e)) << c.lat << " " << c.lon;
+    EXPECT_NEAR(n, c.north, 2e-3) << c.lat << " " << c.lon;
+    EXPECT_NEAR(e, c.east, 2e-3) << c.lat << " " << c.lon;
+    if (std::fabs(c.lat) == 90) continue;
+    double phi, lam;
+    ASSERT_TRUE(PrjGeo(g, 2, n, e, phi, lam)) << c.lat << " " << c.lon;
+    // The inverse series is truncated: far from the central meridian it holds to 1e-6 degree.
+    EXPECT_NEAR(phi * kRadToDeg, c.lat, 1e-6) << c.lat << " " << c.lon;
+    EXPECT_NEAR(std::remainder(lam * kRadToDeg - c.lon, 360.0), 0, 1e-6) << c.lat << " " << c.lon;
+  }
+}
+
 TEST(GeoProjections, BothPolesAreFiniteAndSymmetric) {
   for (int code : {1, 2}) {
     GeoState g = make({"pole", code, 15, 0, 0, 0, 0, 0.9996, 0, 0, 0, 0});
