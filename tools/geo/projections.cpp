@@ -272,7 +272,10 @@ bool PrjGeo(const GeoState& g, int code, double N, double E, double& phi, double
         l = g.Cl0;
         break;
       }
-      const double theta = std::atan(x / (g.Rho0 - y));
+      // θ over the full circle: more than 90 degrees of cone angle from the central meridian
+      // lies on the far side of the apex. ρ carries the sign of the cone (negative in the south).
+      const double side = g.XNI < 0 ? -1.0 : 1.0;
+      const double theta = std::atan2(side * x, side * (g.Rho0 - y));
       const double rho = theta == 0 ? (g.Rho0 - y) / std::cos(theta) : x / std::sin(theta);
       const double psi = g.INDLAM == 1 ? g.Psi0 - std::log(rho / g.Rho0) / g.XNI
                                        : -std::log(rho * g.C1 / g.Rho0) / g.XNI;

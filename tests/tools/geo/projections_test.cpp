@@ -124,6 +124,9 @@ TEST(GeoProjections, ForwardAndInverseAgreeOverGrids) {
       {"lambert two", 5, 15, 40, 35, 55, 0, 1, 0, 30, 30, 60},
       {"lambert tangent", 5, 15, 40, 45, 45, 0, 1, 0, 30, 30, 60},
       {"lambert south", 5, -15, -40, -35, -55, 0, 1, -30, 0, -60, -30},
+      // Cone angles beyond 90 degrees: the far side of the apex.
+      {"lambert one, every longitude", 5, 15, 45, 0, 0, 1, 1, -165, 195, 30, 60},
+      {"lambert south, every longitude", 5, -15, -40, -35, -55, 0, 1, -195, 165, -60, -30},
       {"polar north", 8, 0, 90, 0, 0, 1, 1, -180, 180, 50, 89},
       {"polar north 71", 8, -45, 71, 0, 0, 1, 1, -180, 180, 50, 89},
       {"polar south", 8, 30, -71, 0, 0, 1, 1, -180, 180, -89, -50},
