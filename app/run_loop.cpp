@@ -128,6 +128,7 @@ RunResult run_shots(RunContext& rc, const RunSettings& set, const RunReaders& re
           break;
         }
         case RunReader::Binary:
+          st.BUFFER.FILLED = DATAREA::NOT_KNOWN;  // these readers do not say how much they fill
           for (int c = 1; c <= st.SEGY_OPTIONS.NumofChanRadio + 1; ++c) {
             if (readers.READ_BIN) readers.READ_BIN(shot, set.StartSweep, set.EndSweep, st.BUFFER);
             if (c == st.shots.chan_to_display) {
@@ -143,6 +144,7 @@ RunResult run_shots(RunContext& rc, const RunSettings& set, const RunReaders& re
           if (readers.SCAN_BMP) readers.SCAN_BMP(shot, set.StartSweep, set.EndSweep, st.TRACE);
           break;
         case RunReader::Xtf:
+          st.BUFFER.FILLED = DATAREA::NOT_KNOWN;
           if (readers.READ_XTF) readers.READ_XTF(shot, set.StartSweep, set.EndSweep, st.BUFFER);
           break;
         case RunReader::None:

@@ -85,6 +85,13 @@ void fmt_fixed_append(std::string& out, double v, int decimals) {
   out.append(buf, static_cast<std::size_t>(r.ptr - buf));
 }
 
+void fmt_fixed_append_padded(std::string& out, double v, int decimals, std::size_t width) {
+  const std::size_t at = out.size();
+  fmt_fixed_append(out, v, decimals);
+  const std::size_t len = out.size() - at;
+  if (len < width) out.insert(at, width - len, ' ');
+}
+
 std::string fmt_fixed(double v, int decimals) {
   std::string s;
   fmt_fixed_append(s, v, decimals);

@@ -2,6 +2,7 @@
 // Formatting with std::to_chars, parsing with std::from_chars.
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -12,6 +13,8 @@ namespace tarvolin {
 std::string fmt_fixed(double v, int decimals);
 // The same text appended to `out`: no allocation once `out` has the room.
 void fmt_fixed_append(std::string& out, double v, int decimals);
+// The same text right-aligned in a field of at least `width` characters, appended to `out`.
+void fmt_fixed_append_padded(std::string& out, double v, int decimals, std::size_t width);
 // Plain decimal integer.
 std::string fmt_int(long long v);
 

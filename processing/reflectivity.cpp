@@ -27,20 +27,12 @@ double abs_sum(const DATAREA& sig, long long from, long long width) {
   return s;
 }
 
-// Appends the fixed-point text of v, right-aligned in a field of at least `width` characters.
-void append_padded(std::string& out, double v, int decimals, std::size_t width) {
-  const std::size_t at = out.size();
-  fmt_fixed_append(out, v, decimals);
-  const std::size_t len = out.size() - at;
-  if (len < width) out.insert(at, width - len, ' ');
-}
-
 void append_rcc_line(std::string& out, const std::string& POS, double RC, double depth) {
   out += POS;
   out += ' ';
-  append_padded(out, RC, 10, 5);
+  fmt_fixed_append_padded(out, RC, 10, 5);
   out += ' ';
-  append_padded(out, depth, 2, 3);
+  fmt_fixed_append_padded(out, depth, 2, 3);
 }
 
 }  // namespace

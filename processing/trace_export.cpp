@@ -12,18 +12,10 @@ namespace tarvolin {
 
 namespace {
 
-// Appends the fixed-point text of v, right-aligned in a field of at least `width` characters.
-void append_padded(std::string& out, double v, int decimals, std::size_t width) {
-  const std::size_t at = out.size();
-  fmt_fixed_append(out, v, decimals);
-  const std::size_t len = out.size() - at;
-  if (len < width) out.insert(at, width - len, ' ');
-}
-
 void append_export_line(std::string& out, double time_ms, double value) {
-  append_padded(out, time_ms, 8, 3);
+  fmt_fixed_append_padded(out, time_ms, 8, 3);
   out += ' ';
-  append_padded(out, value, 8, 3);
+  fmt_fixed_append_padded(out, value, 8, 3);
 }
 
 }  // namespace
