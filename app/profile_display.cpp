@@ -363,11 +363,11 @@ void ProfileDrawer::write_block(const Staged& colour) {
   const bool streamed = whole && BLOCK == 16 && (reinterpret_cast<std::uintptr_t>(first) + 4u * unsigned(x0)) % 64 == 0 &&
                         bpl % 64 == 0;
   if (streamed) {
+    int r = 0;
     if constexpr (std::is_same_v<Staged, StagedColours>) {
       // Four rows at a time: four columns' 4 x 4 colours turned by unpacking, then one row
       // after the other (each a cache line) written out.
       const QRgb* const staged = colour.staged;
-      int r = 0;
       for (; r + 4 <= rows; r += 4) {
         uchar* const row0 = first + bpl * (50 + r) + 4 * qsizetype(x0);
         for (int q = 0; q < 4; ++q) {
@@ -384,23 +384,15 @@ void ProfileDrawer::write_block(const Staged& colour) {
           _mm_stream_si128(reinterpret_cast<__m128i*>(row0 + 3 * bpl) + q, _mm_unpackhi_epi64(t2, t3));
         }
       }
-      for (; r < rows; ++r) {
-        auto* const dst = reinterpret_cast<__m128i*>(first + bpl * (50 + r) + 4 * qsizetype(x0));
-        for (int q = 0; q < 4; ++q) {
-          const std::size_t at = std::size_t(4 * q) * stride + std::size_t(r);
-          _mm_stream_si128(dst + q, _mm_set_epi32(int(colour(at + 3 * stride)), int(colour(at + 2 * stride)),
-                                                  int(colour(at + stride)), int(colour(at))));
-        }
-      }
-    } else {
-      // One row at a time: the sixteen columns' colours looked up, then written as one line.
-      for (int r = 0; r < rows; ++r) {
-        auto* const dst = reinterpret_cast<__m128i*>(first + bpl * (50 + r) + 4 * qsizetype(x0));
-        for (int q = 0; q < 4; ++q) {
-          const std::size_t at = std::size_t(4 * q) * stride + std::size_t(r);
-          _mm_stream_si128(dst + q, _mm_set_epi32(int(colour(at + 3 * stride)), int(colour(at + 2 * stride)),
-                                                  int(colour(at + stride)), int(colour(at))));
-        }
+    }
+    // The rows left (every row when positions are staged): the sixteen columns' colours of a
+    // row looked up, then written as one line.
+    for (; r < rows; ++r) {
+      auto* const dst = reinterpret_cast<__m128i*>(first + bpl * (50 + r) + 4 * qsizetype(x0));
+      for (int q = 0; q < 4; ++q) {
+        const std::size_t at = std::size_t(4 * q) * stride + std::size_t(r);
+        _mm_stream_si128(dst + q, _mm_set_epi32(int(colour(at + 3 * stride)), int(colour(at + 2 * stride)),
+                                                int(colour(at + stride)), int(colour(at))));
       }
     }
     _mm_sfence();
