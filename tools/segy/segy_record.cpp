@@ -50,6 +50,9 @@ int open_segy(segy_record& record, const std::string& path, const char* mode, lo
     if (record.file && record.owns_file) std::fclose(record.file);
     record.file = nullptr;
     record.owns_file = false;
+    // No byte before the start of a file to be positioned at: refused before anything is opened
+    // (or an output truncated).
+    if (offset < 0) return 1;
     if (!path.empty() && path[0] == '-' && (mode[0] == 'r' || mode[0] == 'w')) {
         record.file = mode[0] == 'r' ? std_in : std_out;
         record.name = mode[0] == 'r' ? "stdin" : "stdout";
@@ -64,7 +67,6 @@ int open_segy(segy_record& record, const std::string& path, const char* mode, lo
     }
     if (!record.file) return 1;
     record.seekable = is_regular_file(record.file);
-    if (offset < 0) return 1;  // no byte before the start of a file to be positioned at
     if (offset > 0) {
         if (record.seekable && mode[0] == 'r') {
             if (fseeko(record.file, static_cast<off_t>(offset), SEEK_SET) != 0) return 1;
