@@ -81,16 +81,20 @@ TEST_F(CorvexPipeline, SelectionByRecordAndTraceNumber) {
         {{}, {}},
         {{"-num_trace_offset", "4", "-trace", "1", "3"}, {{4, 1}, {4, 2}, {4, 3}}},  // sequence in reel
     };
-    for (const Case& c : cases) {
-        const std::string out = path();
-        std::vector<std::string> args = {"-f", in, "-o", out};
-        args.insert(args.end(), c.args.begin(), c.args.end());
-        const Result r = run_in_process(args);
-        EXPECT_EQ(r.status, 0) << r.err;
-        const auto written = read_file(out);
-        EXPECT_EQ(trace_ids(written, trace_size), c.ids) << (c.args.empty() ? "none" : c.args[0]);
-        EXPECT_EQ((written.size() - header_bytes) % trace_size, 0u);
-    }
+    // Each case's selection from `input`, written whole traces at a time.
+    auto expect_selections = [&](const std::string& input, const std::vector<Case>& selections) {
+        for (const Case& c : selections) {
+            const std::string out = path();
+            std::vector<std::string> args = {"-f", input, "-o", out};
+            args.insert(args.end(), c.args.begin(), c.args.end());
+            const Result r = run_in_process(args);
+            EXPECT_EQ(r.status, 0) << r.err;
+            const auto written = read_file(out);
+            EXPECT_EQ(trace_ids(written, trace_size), c.ids) << (c.args.empty() ? "none" : c.args[0]);
+            EXPECT_EQ((written.size() - header_bytes) % trace_size, 0u);
+        }
+    };
+    expect_selections(in, cases);
 
     // Records 0 and 1 whose first traces are numbered 0: without a range, or with only zero
     // bounds, record 0 trace 0 alone is taken; one nonzero bound opens the other range wholly.
@@ -110,14 +114,7 @@ TEST_F(CorvexPipeline, SelectionByRecordAndTraceNumber) {
         {{"-trace", "0", "1"}, {{0, 0}, {1, 0}}},
         {{"-shot", "0", "1"}, {{0, 0}, {0, 2}, {0, 3}, {0, 4}, {1, 0}, {1, 2}, {1, 3}, {1, 4}}},
     };
-    for (const Case& c : zero_cases) {
-        const std::string out = path();
-        std::vector<std::string> args = {"-f", zero_in, "-o", out};
-        args.insert(args.end(), c.args.begin(), c.args.end());
-        const Result r = run_in_process(args);
-        EXPECT_EQ(r.status, 0) << r.err;
-        EXPECT_EQ(trace_ids(read_file(out), trace_size), c.ids) << (c.args.empty() ? "none" : c.args[0]);
-    }
+    expect_selections(zero_in, zero_cases);
 }
 
 TEST_F(CorvexPipeline, SkipAndOnlyCountTracesRead) {
