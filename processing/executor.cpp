@@ -329,39 +329,19 @@ void CALCULATE_RMSTRACE(TraceState& st, ProcessingState& ps, const ProcessWindow
   st.RMSTRACE.SWEEP.fill(0.0);
   const int start = st.shots.StartShot;
   const int end = st.shots.EndShot;
-  const InputKind kind = current_input_kind(st);
-  const bool v20 = kind == InputKind::Vesko20;
-  const bool v05 = kind == InputKind::Vesko05;
-
+  const InputKindRow* row = current_input_row(st);
   // Start the pass at StartShot whatever an earlier read left.
   auto rewind_to_start = [&] {
-    if (kind == InputKind::Segy) {
-      if (st.IN_SEGY) st.IN_SEGY->CLOSE();
-    } else if (v20 || v05) {
-      const long long record = static_cast<long long>(start) - vesko_first_scan(st, v05);
-      if (v20) seek_vesko20(st, record);
-      else seek_vesko05(st, record);
-    }
+    if (row && row->start_at) row->start_at(st, start);
   };
   if (end < start) return;
   rewind_to_start();
 
+  ShotRequest req{start, start, end, win.StartSweep, win.EndSweep, false};
+  std::string status;
   for (long long s = start; s <= end; ++s) {
-    switch (kind) {
-      case InputKind::Segy:
-        READ_SEGY(st, st.INFILENAME, static_cast<int>(s), static_cast<int>(s), win.StartSweep, win.EndSweep, false,
-                  st.BUFFER);
-        APPLY_TIME_WIN(st, st.BUFFER, st.TRACE, win.StartSweep, win.EndSweep);
-        break;
-      case InputKind::Vesko20:
-        READ_VESKO20(st, win.StartSweep, win.EndSweep, st.TRACE);
-        break;
-      case InputKind::Vesko05:
-        READ_VESKO05(st, win.StartSweep, win.EndSweep, st.TRACE);
-        break;
-      default:
-        break;
-    }
+    req.shot = static_cast<int>(s);
+    if (row && row->read) row->read(st, req, status);
     const int n = clamp_count(st.NCAMP);
     for (int i = 1; i <= n; ++i) st.RMSTRACE.SWEEP[static_cast<std::size_t>(i)] += st.TRACE.SWEEP[static_cast<std::size_t>(i)];
   }

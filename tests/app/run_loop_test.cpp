@@ -49,16 +49,17 @@ struct RunBench {
 TEST(RunReader, ChosenByTheExtension) {
   struct Case {
     const char* name;
-    RunReader r;
+    InputKind r;
   };
-  const Case cases[] = {{"/a/b.sgy", RunReader::Segy},     {"/a/b.Seg", RunReader::Segy},
-                        {"b.d02", RunReader::Vesko20},     {"b.D05", RunReader::Vesko05},
-                        {"b.Bin", RunReader::Binary},      {"b.txt", RunReader::Ascii},
-                        {"b.TXT", RunReader::Ascii},       {"b.Txt", RunReader::None},
-                        {"b.bmp", RunReader::Bitmap},      {"b.bMp", RunReader::None},
-                        {"b.xtf", RunReader::Xtf},         {"/dir.sgy/noext", RunReader::None},
-                        {"b.sgy.bak", RunReader::None},    {"", RunReader::None}};
-  for (const Case& c : cases) EXPECT_EQ(run_reader_of(c.name), c.r) << c.name;
+  const Case cases[] = {{"/a/b.sgy", InputKind::Segy},     {"/a/b.Seg", InputKind::Segy},
+                        {"b.d02", InputKind::Vesko20},     {"b.D05", InputKind::Vesko05},
+                        {"b.Bin", InputKind::Binary},      {"b.txt", InputKind::Ascii},
+                        {"b.TXT", InputKind::Ascii},       {"b.Txt", InputKind::Other},
+                        {"b.bmp", InputKind::Bitmap},      {"b.bMp", InputKind::Other},
+                        {"b.xtf", InputKind::Xtf},         {"/dir.sgy/noext", InputKind::Other},
+                        {"b.sgy.bak", InputKind::Other},   {"", InputKind::Other},
+                        {"shot.dat", InputKind::Other},    {"shot.seg2", InputKind::Other}};
+  for (const Case& c : cases) EXPECT_EQ(run_input_kind(c.name), c.r) << c.name;
 }
 
 TEST(RunSampleCount, RoundedHalfEvenAndCapped) {
@@ -72,9 +73,11 @@ TEST(RunSampleCount, RoundedHalfEvenAndCapped) {
 
 TEST(RunLoop, RangeOfShotsAndItsColumns) {
   struct Case {
-    int traces, start, end, rep, processed;
+    int traces, start, end, rep, processed, read;
   };
-  const Case cases[] = {{200, 101, 151, 1, 50}, {120, 1, 101, 3, 100}, {10, 1, 2, 2, 1}};
+  // The last case runs past the file's end: those shots are processed, not read.
+  const Case cases[] = {{200, 101, 151, 1, 50, 50}, {120, 1, 101, 3, 100, 100}, {10, 1, 2, 2, 1, 1},
+                        {10, 6, 13, 1, 7, 5}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.start);
     RunBench r;
@@ -83,12 +86,13 @@ TEST(RunLoop, RangeOfShotsAndItsColumns) {
     const RunResult res = r.run();
     EXPECT_EQ(res.error, "");
     EXPECT_EQ(res.processed, c.processed);
+    EXPECT_EQ(res.read, c.read);
     EXPECT_EQ(res.columns, c.processed * c.rep);
     const QImage& b = r.profile.BITMAP;
     EXPECT_EQ(b.width(), c.processed * c.rep + 100);
     EXPECT_EQ(b.height(), 201);  // NVP 101
     // Every drawn column is dark in the middle; the margins stay white.
-    for (int x = 51; x <= 50 + res.columns; ++x) EXPECT_FALSE(white(b, x, 150)) << x;
+    for (int x = 51; x <= 50 + res.read * c.rep; ++x) EXPECT_FALSE(white(b, x, 150)) << x;
     EXPECT_TRUE(white(b, 50, 150));
     EXPECT_TRUE(white(b, 51 + res.columns, 150));
     EXPECT_EQ(r.st->NCAMP, 100);
@@ -183,6 +187,7 @@ TEST(RunLoop, EmptyRangeRunsNoShotAndNeverDividesByZero) {
   r.hooks.progress = [&](int) { ++progress; };
   const RunResult res = r.run();
   EXPECT_EQ(res.processed, 0);
+  EXPECT_EQ(res.read, 0);
   EXPECT_EQ(res.columns, 0);
   EXPECT_EQ(progress, 0);
   EXPECT_EQ(r.profile.BITMAP.width(), 100);
