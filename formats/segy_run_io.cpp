@@ -113,6 +113,7 @@ bool READ_SEGY(TraceState& st, const std::string& FILENAME, int STARTSHOT, int /
     const int n = std::clamp(std::max({st.NCAMP, OUT_SIG.FILLED, in.TRACE->NUMSAMPLES()}), 0, MAX_TRACE_SAMPLES);
     std::fill(OUT_SIG.SWEEP.begin() + 1, OUT_SIG.SWEEP.begin() + 1 + n, 0.0);
     OUT_SIG.FILLED = n;
+    mark_written(OUT_SIG, n);
     return false;
   }
 
@@ -120,6 +121,7 @@ bool READ_SEGY(TraceState& st, const std::string& FILENAME, int STARTSHOT, int /
   const int ns = in.TRACE->NUMSAMPLES();
   st.NCAMP = std::min(ns, MAX_TRACE_SAMPLES);
   OUT_SIG.FILLED = st.NCAMP;
+  mark_written(OUT_SIG, ns);
   SEGYHED& m = st.IN_SHOT_HEADER;
   const ShotFields& k = shot_fields(th);
   m.TRACE_NUMBER_LINE = std::int32_t(field(th, k.seq_line));

@@ -358,3 +358,63 @@ TEST(RunEnd, AFailedCloseOfTheReflectivityOutputIsLoggedWhateverTheLevel) {
   EXPECT_TRUE(r.st->RCFILEOPEN);
   EXPECT_TRUE(r.log.contains("Closing the reflectivity output failed")) << (r.log.lines.empty() ? "" : r.log.lines.back());
 }
+
+namespace {
+std::string fixture(const std::string& name) { return std::string(TARVOLIN_FIXTURES) + "/segy/" + name; }
+void set_rows(ProcGrid& g, const std::vector<std::vector<std::string>>& rows) {
+  for (std::size_t r = 0; r < rows.size(); ++r)
+    for (std::size_t c = 0; c < rows[r].size(); ++c) g.SetCell(int(c), int(r) + 1, rows[r][c]);
+}
+}  // namespace
+
+// Two files run one after the other in one program state, with a window (0..300 ms) longer than
+// the second file's traces (shot-gather.sgy: 25 samples at 1 ms): nothing of the first file or
+// of an earlier shot's processing shows. Without a sequence every TRACE entry past the 25
+// samples is 0 and every profile row past them white; with a filter that leaves its tail after
+// the window and a static shift that reads it, the last shot ends exactly as it does when run
+// alone in a fresh state.
+TEST(RunLoop, SamplesOfAnEarlierFileOrShotNeverShow) {
+  struct Case {
+    const char* name;
+    std::vector<std::vector<std::string>> first_rows, second_rows;
+  };
+  const Case cases[] = {
+      {"no sequence", {}, {}},
+      {"filter and static shift",
+       {{"1", "FLTM", "5", "40", "0", "1", "51"}, {"2", "STAM", "8"}},
+       {{"1", "FLTM", "5", "200", "0", "1", "11"}, {"2", "STAM", "1"}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    RunBench r;
+    r.set.EndSweep = 300;
+    r.set.display.NVP = 301;
+    set_rows(r.grid, c.first_rows);
+    run_test::open_segy(*r.st, fixture("f3.sgy"), 1, 415);
+    ASSERT_EQ(r.run().error, "");
+    finish_run_files(r.rc);
+    r.grid.clear_all();
+    set_rows(r.grid, c.second_rows);
+    run_test::open_segy(*r.st, fixture("shot-gather.sgy"), 1, 62);
+    const RunResult res = r.run();
+    ASSERT_EQ(res.error, "");
+    ASSERT_EQ(res.read, 61);
+    ASSERT_EQ(r.st->NCAMP, 300);
+
+    RunBench alone;
+    alone.set = r.set;
+    set_rows(alone.grid, c.second_rows);
+    run_test::open_segy(*alone.st, fixture("shot-gather.sgy"), 61, 62);
+    ASSERT_EQ(alone.run().error, "");
+    for (int m = 1; m <= MAX_TRACE_SAMPLES; ++m)
+      ASSERT_EQ(r.st->TRACE.SWEEP[std::size_t(m)], alone.st->TRACE.SWEEP[std::size_t(m)]) << m;
+
+    if (c.second_rows.empty()) {
+      for (int m = 26; m <= MAX_TRACE_SAMPLES; ++m) ASSERT_EQ(r.st->TRACE.SWEEP[std::size_t(m)], 0.0) << m;
+      // Rows of 26 ms on (the profile's rows 50..350 are 0..300 ms) are white in every column.
+      const QImage& b = r.profile.BITMAP;
+      for (int x = 51; x <= 50 + res.columns; ++x)
+        for (int y = 50 + 27; y <= 350; ++y) ASSERT_TRUE(white(b, x, y)) << x << "," << y;
+    }
+  }
+}
