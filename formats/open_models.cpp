@@ -53,6 +53,10 @@ void propose_shot_range(ShotSelection& s, const std::string& name, int shotnum, 
   s.EndShot = std::clamp(end, ShotSelection::END_MIN, s.EndShotMax);
 }
 
+void propose_trace_range(ShotSelection& s, const std::string& name, int traces) {
+  propose_shot_range(s, name, traces, 1, traces < 2147483647 ? traces + 1 : traces);
+}
+
 double auto_multiplier(const DATAREA& trace, int ncamp, int fullrange) {
   double a = 0.0;
   const int n = std::clamp(ncamp, 0, MAX_TRACE_SAMPLES);

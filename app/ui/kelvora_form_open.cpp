@@ -73,7 +73,9 @@ void TKelvoraForm::init_open_dialogs() {
     connect(shots, &TSelectShotsForm::shotsAccepted, this, [this] {
       Playbutt->setEnabled(true);
       if (nav_grid_for_shots) nav_grid_for_shots(st.SHOTNUM + 2);
-      if (analysis_shot_range) analysis_shot_range(st.shots.StartShot, st.shots.EndShot, st.shots.StartShot);
+      // The counter's last shot is the last one a run processes.
+      if (analysis_shot_range)
+        analysis_shot_range(st.shots.StartShot, st.shots.EndShot - 1, st.shots.StartShot);
     });
   }
 }

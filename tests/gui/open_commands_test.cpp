@@ -182,10 +182,11 @@ TEST(OpenCommands, SegyOkCountsTracesAndProposesTheRange) {
   EXPECT_EQ(f.shots()->Label1->text(), "File:  line500.sgy");
   EXPECT_EQ(f.shots()->Label2->text(), "Total: 500");
   EXPECT_EQ(f.shots()->StartShot->value(), 1);
-  EXPECT_EQ(f.shots()->EndShot->value(), 500);
+  // A run stops before EndShot: the proposal takes in the last trace.
+  EXPECT_EQ(f.shots()->EndShot->value(), 501);
   EXPECT_FALSE(f.w->Playbutt->isEnabled());
   QTest::mouseClick(f.shots()->OK, Qt::LeftButton);
-  EXPECT_EQ(f.st->SHOTNUM, 499);
+  EXPECT_EQ(f.st->SHOTNUM, 500);
   EXPECT_TRUE(f.w->Playbutt->isEnabled());
   EXPECT_FALSE(f.shots()->isVisible());
   EXPECT_TRUE(f.w->Shots1->isEnabled());
@@ -361,6 +362,19 @@ TEST(OpenCommands, FailedSegyOpenIsVisible) {
   EXPECT_FALSE(f.w->Playbutt->isEnabled());
 }
 
+// A file of headers only (text.sgy: 3,600 bytes) says that it holds no trace; no "Total: 0".
+TEST(OpenCommands, ASegyFileWithoutTracesSaysSo) {
+  Fixture f;
+  f.open(std::string(TARVOLIN_FIXTURES) + "/segy/text.sgy");
+  QTest::mouseClick(f.segy()->OKbutt, Qt::LeftButton);
+  ASSERT_EQ(f.dlg->messages.size(), 1);
+  EXPECT_EQ(f.dlg->messages[0], "\"text.sgy\" holds no trace.");
+  EXPECT_EQ(f.w->Edit2->text(), f.dlg->messages[0]);
+  EXPECT_FALSE(f.shots()->isVisible());
+  EXPECT_FALSE(f.st->INFILEOPEN);
+  EXPECT_FALSE(f.w->Playbutt->isEnabled());
+}
+
 TEST(OpenCommands, SegyCancelClearsTheInput) {
   Fixture f;
   const std::string path = f.file("x.sgy");
@@ -480,10 +494,10 @@ TEST(AsciiDialog, RateIsCheckedThenTheShotDialogShowsTheTable) {
   EXPECT_EQ(f.shots()->Label1->text(), QString::fromStdString("File:  " + f.file("t.txt")));
   EXPECT_EQ(f.shots()->Label2->text(), "Total: 12");
   EXPECT_EQ(f.shots()->StartShot->value(), 1);
-  EXPECT_EQ(f.shots()->EndShot->value(), 12);
+  EXPECT_EQ(f.shots()->EndShot->value(), 13);
   // The shot dialog's OK then takes the rate with its code.
   QTest::mouseClick(f.shots()->OK, Qt::LeftButton);
-  EXPECT_EQ(f.st->SHOTNUM, 11);
+  EXPECT_EQ(f.st->SHOTNUM, 12);
   EXPECT_EQ(f.st->FIRSTRECORD.SAMPFREQIDX, 5);
 }
 
