@@ -105,7 +105,9 @@ void ANNOTATE(Canvas c, const AnnotationInput& in, const QFont& annot_font, int 
 
   line_to(p, 50, PH + 50, 43, PH + 50);
   p.setBrush(Qt::NoBrush);
-  outline(p, 50, 50, PW + 51, PH + 51);
+  // The run draws the plot in columns 51 .. PW + 50: the frame runs along columns 50 and PW + 51,
+  // so that it covers no shot.
+  outline(p, 50, 50, PW + 52, PH + 51);
   p.end();
   c.pen.setWidthF(old_width);
 }

@@ -210,7 +210,10 @@ void TKelvoraForm::DisplayMouseDown(Qt::MouseButton BUTTON, int X, int Y) {
   TNotesForm* nb = notes_form();
   const int prof_width = Display.width() - 100;
   const int prof_height = Display.height() - 100;
-  const bool in_plot = X - 50 >= 0 && X - 50 < prof_width && Y - 50 >= 0 && Y - 50 <= prof_height;
+  // The plot's columns are 51 .. 50 + PROF_WIDTH; the readout at the press names the shot
+  // under it even without a move before.
+  const bool in_plot = X - 50 >= 1 && X - 50 <= prof_width && Y - 50 >= 0 && Y - 50 <= prof_height;
+  if (in_plot) DisplayMouseMove(X, Y);
   const bool notebook = nb && nb->isVisible();
   ReadoutState& r = ctx.readout;
   if (in_plot && (notebook || TwoDCheck->isChecked()) && !Display.isNull()) {

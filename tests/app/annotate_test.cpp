@@ -105,15 +105,17 @@ TEST(Annotate, TimeTicksRightAxisAndFrame) {
     for (int x = 251; x <= 256; ++x) EXPECT_TRUE(dark(pic.image, x, y)) << x;  // right axis in ms
   }
   EXPECT_FALSE(dark(pic.image, 45, 50 + (10 * 499) / 250));  // no label at 10 ms
-  // The frame runs along columns 50 and PROF_WIDTH + 50 and rows 50 and PROF_HEIGHT + 50.
+  // The frame runs along columns 50 and PROF_WIDTH + 51 and rows 50 and PROF_HEIGHT + 50: the
+  // plot's columns 51 .. PROF_WIDTH + 50, where the run draws the shots, stay uncovered.
   for (int y = 50; y <= 549; ++y) {
     EXPECT_TRUE(dark(pic.image, 50, y)) << y;
-    EXPECT_TRUE(dark(pic.image, 250, y)) << y;
+    EXPECT_TRUE(dark(pic.image, 251, y)) << y;
     if (y > 50 && y < 549) {
       EXPECT_TRUE(white(pic.image, 51, y)) << y;
+      EXPECT_TRUE(white(pic.image, 250, y)) << y;
     }
   }
-  for (int x = 50; x <= 250; ++x) {
+  for (int x = 50; x <= 251; ++x) {
     EXPECT_TRUE(dark(pic.image, x, 50));
     EXPECT_TRUE(dark(pic.image, x, 549));
   }
@@ -165,7 +167,7 @@ TEST(Annotate, ZeroStepsEmptyWindowAndNoSoundSpeedStillDrawTheFrame) {
     in.DlabelCheck = c.depth;
     ANNOTATE(pic.canvas(), in, QFont("DejaVu Sans", 8), c.shot_freq, c.time_freq);
     EXPECT_TRUE(dark(pic.image, 50, 300));
-    EXPECT_TRUE(dark(pic.image, 250, 300));
+    EXPECT_TRUE(dark(pic.image, 251, 300));
     if (c.shot_freq == 0) {
       EXPECT_FALSE(dark(pic.image, 148, 45));
     }
