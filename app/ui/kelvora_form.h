@@ -192,7 +192,7 @@ class TKelvoraForm : public QMainWindow, public LogSink {
   void UPDATE_PROCESSING_SEQUENCE(int C, const QString& SEQUENCE);
   void AnnotFont1Click();
   void TitleFont1Click();
-  void SpeedButton1Click();  // shows the display controls
+  void SpeedButton1Click();  // shows or hides the display controls
   void ClearNavButtClick();
   bool run_in_progress() const { return running_; }
   // The section bitmap's reader of a run, set by its area (the other readers are rows of the

@@ -125,10 +125,7 @@ void TKelvoraForm::init_run_commands() {
 void TKelvoraForm::STOPButtClick() { st.STOPFLAG = true; }
 
 void TKelvoraForm::SpeedButton1Click() {
-  if (!forms.DisplayControlsForm) return;
-  forms.DisplayControlsForm->load_from_model();
-  forms.DisplayControlsForm->show();
-  forms.DisplayControlsForm->raise();
+  if (forms.DisplayControlsForm) forms.DisplayControlsForm->toggle();
 }
 
 void TKelvoraForm::ClearNavButtClick() { ctx.positioning.grid.clear_rows(st.SHOTNUM + 10); }

@@ -3,6 +3,8 @@
 
 #include <QAction>
 #include <QDir>
+#include <QLineEdit>
+#include <QSlider>
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -13,6 +15,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "app/ui/display_controls_form.h"
 #include "app/ui/program.h"
 #include "formats/ui/dialog_provider.h"
 #include "support/qt_print.h"
@@ -177,6 +180,9 @@ TEST(Defaults, RepZeroBecomesOneAndABrokenFileStillStarts) {
   dlg.directory_answers.push_back(work);
   Program p(sb.paths);
   EXPECT_EQ(p.ctx.display.PaletteBar, 2);
+  // The display controls name the palette the file set, not the start text of palette 0.
+  EXPECT_EQ(p.forms.DisplayControlsForm->PaletteBar->value(), 2);
+  EXPECT_EQ(p.forms.DisplayControlsForm->Edit1->text(), "+/- gray levels       ");
   EXPECT_EQ(p.ctx.display.Rep, 1);
   EXPECT_EQ(p.ctx.display.Grid, 1);
   EXPECT_EQ(p.ctx.display.ShotFreq, 100);  // built-in for the bad line
