@@ -190,7 +190,14 @@ TEST(OpenCommands, SegyOkCountsTracesAndProposesTheRange) {
   EXPECT_TRUE(f.w->Playbutt->isEnabled());
   EXPECT_FALSE(f.shots()->isVisible());
   EXPECT_TRUE(f.w->Shots1->isEnabled());
+  // No navigation extraction is built in yet: its menu item stays disabled.
+  EXPECT_FALSE(f.w->ExtractNAV1->isEnabled());
+  bool extracted = false;
+  f.w->extract_nav = [&] { extracted = true; };
+  f.open(path);
   EXPECT_TRUE(f.w->ExtractNAV1->isEnabled());
+  f.w->ExtractNAV1->trigger();
+  EXPECT_TRUE(extracted);
 }
 
 // With the time-slice window shown, OK still counts the traces and proposes the multiplier,
@@ -441,7 +448,7 @@ TEST(WaterDepth, MultipingShowsTheDialogAndItsValueIsTakenOnClose) {
   f.segy()->Z_scaler.buttons->button(1)->click();
   EXPECT_EQ(f.st->SEGY_OPTIONS.Z_scaler, 1);
   ASSERT_TRUE(wd->isVisible());
-  for (const char* bad : {"abc", "0", "12.5", ""}) {
+  for (const char* bad : {"abc", "-3", "12.5", ""}) {
     SCOPED_TRACE(bad);
     f.dlg->messages.clear();
     wd->wdepth->setText(bad);
@@ -450,6 +457,13 @@ TEST(WaterDepth, MultipingShowsTheDialogAndItsValueIsTakenOnClose) {
     EXPECT_TRUE(wd->isVisible());
     EXPECT_EQ(f.st->WATER_DEPTH, 0);
   }
+  // Its own default 0 is accepted.
+  f.dlg->messages.clear();
+  wd->wdepth->setText("0");
+  wd->close();
+  EXPECT_TRUE(f.dlg->messages.isEmpty());
+  EXPECT_FALSE(wd->isVisible());
+  wd->show();
   wd->wdepth->setText("1000");
   // Closing the SEG-Y dialog closes the water-depth dialog and takes its value.
   QTest::mouseClick(f.segy()->OKbutt, Qt::LeftButton);

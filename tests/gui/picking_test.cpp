@@ -77,6 +77,11 @@ TEST(Picking, StatusPanelsFollowTheMouse) {
   EXPECT_TRUE(x.f().StatusPanel[1]->text().startsWith("Shot :2   TWT  :50.100 msec   Dpt  :37.575 m  Sam  :200   Amp  :"))
       << x.f().StatusPanel[1]->text().toStdString();
   EXPECT_EQ(x.f().StatusPanel[2]->text(), "2 2005 100 7 30 15 44.50000000 12.25000000");
+  // The panels are wide enough for their texts: the amplitude at the end of panel 1 shows.
+  for (int i = 0; i < 2; ++i) {
+    const QLabel* panel = x.f().StatusPanel[i];
+    EXPECT_GE(panel->minimumWidth(), panel->fontMetrics().horizontalAdvance(panel->text())) << i;
+  }
   // No readout before a run has ended, nor while GO is disabled.
   x.f().CAN_MEASURE = false;
   x.f().DisplayMouseMove(60, 150);
@@ -292,6 +297,23 @@ TEST(ProfileImage, SaveWritesThePictureAndAByteExactFrameFile) {
   EXPECT_EQ(x.dlg->messages.size(), 2);
 }
 
+// Without a working directory (its dialog cancelled) the picture and its frame file go to the
+// configuration folder, as the defaults file does.
+TEST(ProfileImage, WithoutAWorkingDirectoryFilesGoToTheConfigurationFolder) {
+  Fixture x;
+  x.after_run(1, 11, 1, 99);
+  x.p->ctx.st->WORKINGDIRNAME.clear();
+  x.p->ctx.st->INFILENAME = "/data/L2.sgy";
+  const QString cfg = x.paths.config_root;
+  x.dlg->file_answers.push_back({{cfg + "/BMP/L2.BMP"}, 1});
+  x.f().Save1->trigger();
+  ASSERT_EQ(x.dlg->file_requests.size(), 1);
+  EXPECT_EQ(x.dlg->file_requests[0].dir, cfg + "/BMP");
+  EXPECT_TRUE(QFile::exists(cfg + "/BMP/L2.BMP"));
+  EXPECT_TRUE(QFile::exists(cfg + "/BND/L2.BND"));
+  EXPECT_TRUE(x.dlg->messages.isEmpty()) << x.dlg->messages.join("; ").toStdString();
+}
+
 // The picture's format follows the extension of the chosen name, as a picture viewer expects it.
 TEST(ProfileImage, TheFormatFollowsTheNameExtension) {
   Fixture x;
@@ -387,5 +409,17 @@ TEST(Wheel, WindowScrollsTheProfileByAFifthAndTheProfileByTheWholeDelta) {
   // Another tab active: the window's handler leaves the profile alone.
   f.PageControl1->setCurrentWidget(f.LogSheet);
   wheel(&f, 120);
+  EXPECT_EQ(bar->value(), 1000);
+  // Over the Bitmaps tab's picture the wheel scrolls that picture, not the hidden profile.
+  f.PageControl1->setCurrentWidget(f.BitmapsSheet);
+  f.Image2 = QImage(400, 4000, QImage::Format_RGB32);
+  f.Image2View->setPixmap(QPixmap::fromImage(f.Image2));
+  f.Image2View->resize(400, 4000);
+  QApplication::processEvents();
+  QScrollBar* bitmap_bar = f.ScrollBox10->verticalScrollBar();
+  ASSERT_GT(bitmap_bar->maximum(), 1000);
+  bitmap_bar->setValue(500);
+  wheel(f.ScrollBox10->viewport(), 120);
+  EXPECT_EQ(bitmap_bar->value(), 380);
   EXPECT_EQ(bar->value(), 1000);
 }
