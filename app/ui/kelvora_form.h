@@ -165,11 +165,11 @@ class TKelvoraForm : public QMainWindow, public LogSink {
   void Close1Click();
   void Shots1Click();
   // The window's step of File > Open after the core open of the input's kind (the dialog it
-  // shows). False, with the input refused, when the dialog it needs is not there.
+  // shows). False when the dialog it needs is not there.
   bool open_step(const InputKindRow& row);
-  // A file that cannot be opened: the message shown and logged, the input closed, GO and
-  // Select > Shots disabled.
-  void refuse_input(const QString& msg);
+  // A file that cannot be opened: the message shown and logged, the input that is open (named
+  // `open_input`) closed, INFILENAME emptied, GO and Select > Shots disabled.
+  void refuse_input(const QString& msg, const std::string& open_input);
   void INIT_FILEHEADER_WIN();
   // "Tarvolin File Header" tab: the header grid of the record files and the notes memo.
   class QTableWidget* FileHeaderGrid = nullptr;

@@ -104,6 +104,7 @@ void TKelvoraForm::OpenFile1Click() {
     if (clean_fix_cells) clean_fix_cells();
     StartSweep->setValue(0);
     OpenDialog1FileName = r.files.first();
+    const std::string previous = st.INFILENAME;
     st.INFILENAME = OpenDialog1FileName.toStdString();
     if (st.INFILENAME.empty()) {
       enable_extract_nav();
@@ -114,7 +115,7 @@ void TKelvoraForm::OpenFile1Click() {
 
     const InputKindRow* row = current_input_row(st);
     if (!row || !row->read) {
-      refuse_input(q(unreadable_input_message(st.INFILENAME)));
+      refuse_input(q(unreadable_input_message(st.INFILENAME)), previous);
       return;
     }
     const InputKind kind = row->kind;
@@ -132,7 +133,12 @@ void TKelvoraForm::OpenFile1Click() {
         return;
       }
     }
-    if (!open_step(*row)) return;
+    if (!open_step(*row)) {
+      refuse_input(q(file_name_only(st.INFILENAME)) + " is not opened: the " + q(std::string(row->name)) +
+                       " dialog is not available.",
+                   st.INFILENAME);
+      return;
+    }
     if (vesko) INIT_FILEHEADER_WIN();
     st.NCAMP = static_cast<int>((EndSweep->value() - StartSweep->value()) * st.S_R);
 
@@ -160,8 +166,6 @@ void TKelvoraForm::OpenFile1Click() {
 }
 
 bool TKelvoraForm::open_step(const InputKindRow& row) {
-  const QString unset = q(file_name_only(st.INFILENAME)) + " is not opened: the " + q(std::string(row.name)) +
-                        " dialog is not available.";
   switch (row.open_step) {
     case OpenStep::VeskoRecords:
       Edit2->setText("Input File:" + q(st.INFILENAME) + " open");
@@ -200,15 +204,15 @@ bool TKelvoraForm::open_step(const InputKindRow& row) {
     case OpenStep::None:
       return true;
   }
-  refuse_input(unset);
   return false;
 }
 
-void TKelvoraForm::refuse_input(const QString& msg) {
-  // The message names the file; the input is closed, so GO cannot run on what an earlier
-  // open left behind.
-  st.INFILENAME.clear();
+void TKelvoraForm::refuse_input(const QString& msg, const std::string& open_input) {
+  // The message names the file; the input open until now is closed, so GO cannot run on what
+  // an earlier open left behind.
+  st.INFILENAME = open_input;
   CLOSE_FILES(st);
+  st.INFILENAME.clear();
   Playbutt->setEnabled(false);
   Shots1->setEnabled(false);
   Edit2->setText(msg);

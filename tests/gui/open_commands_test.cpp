@@ -159,12 +159,24 @@ TEST(OpenCommands, AnUnreadableFileIsRefusedAndClosesTheInput) {
     EXPECT_FALSE(f.st->INFILEOPEN);
     EXPECT_EQ(f.st->INFILENAME, "");
     EXPECT_FALSE(f.segy()->isVisible());
+    EXPECT_FALSE(f.st->IN_SEGY && f.st->IN_SEGY->OPENED);
     // A GO that still came (a script, a stale button) reads nothing and claims no success.
     f.w->PlayButtClick();
     const QString added = f.w->LogMemo->toPlainText().mid(log_before.size());
     EXPECT_FALSE(added.contains("Normal Completion")) << added.toStdString();
     EXPECT_TRUE(added.contains("No trace was read")) << added.toStdString();
   }
+}
+
+// A Vesko input open before the refused file is closed as well.
+TEST(OpenCommands, AnUnreadableFileClosesAVeskoInput) {
+  Fixture f;
+  f.open(vesko20(f.file("l.d02")));
+  ASSERT_TRUE(f.st->INFILE);
+  f.open(f.file("notes.xyz"));
+  EXPECT_FALSE(f.st->INFILE);
+  EXPECT_FALSE(f.st->INFILEOPEN);
+  EXPECT_FALSE(f.w->Playbutt->isEnabled());
 }
 
 TEST(OpenCommands, SegyOkCountsTracesAndProposesTheRange) {
