@@ -51,7 +51,8 @@ struct ShotRequest {
 // Reads shot `r.shot` into TRACE (through BUFFER and the time window where the format asks
 // for it). Sets `status` to the time window's status text when it windows a raw trace. True
 // when a trace of the file was delivered; false when none could be (past the end, a read
-// error: the reader has logged it).
+// error: the reader has logged it). A reader that fills BUFFER sets BUFFER.FILLED; one that
+// writes TRACE itself raises TRACE's WRITTEN mark (mark_written) over what it wrote.
 using ShotReader = bool (*)(TraceState& st, const ShotRequest& r, std::string& status);
 
 // What the window does for File > Open once the core open (if any) has run.
