@@ -1,6 +1,8 @@
 // The SEG-Y input and output of a run: READ_SEGY, WRITE_SEGY, PROCESSING_STARTING/ENDING.
 #include "formats/segy_run_io.h"
 
+#include "formats/same_file.h"
+
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
@@ -27,19 +29,6 @@ void log_reel_lines(const TraceState& st, long long interval, long long traces, 
 long long field(const TZHeader& h, std::string_view key) { return h.GETFIELDVALUE(key).as_int(); }
 
 // Canonical form of a path for comparisons (the path itself when it cannot be resolved).
-std::string canonical_key(const std::string& path) {
-  std::error_code ec;
-  const auto p = std::filesystem::weakly_canonical(std::filesystem::path(path), ec);
-  return ec ? path : p.string();
-}
-
-bool same_file(const std::string& a, const std::string& b) {
-  if (a.empty() || b.empty()) return false;
-  std::error_code ec;
-  if (std::filesystem::equivalent(a, b, ec) && !ec) return true;
-  return canonical_key(a) == canonical_key(b);
-}
-
 // Entries of the trace-header fields that every trace's reading and writing take, looked up by
 // name once: every trace header has the same table.
 struct ShotFields {

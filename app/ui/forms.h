@@ -14,6 +14,10 @@ class TW_depth_form;
 class TDisplayControlsForm;
 // --- processing ---
 class TProcessingForm;
+// --- tool front ends ---
+class TXTF2SEG_form;
+class TCorvex_form;
+class TCorvexhelp_form;
 // --- notebook and interpretation board ---
 class TNotesForm;
 class TInterpret_Form;
@@ -28,6 +32,9 @@ struct Forms {
   TW_depth_form* W_depth_form = nullptr;
   TNotesForm* NotesForm = nullptr;
   TInterpret_Form* Interpret_Form = nullptr;
+  TXTF2SEG_form* XTF2SEG_form = nullptr;
+  TCorvex_form* Corvex_form = nullptr;
+  TCorvexhelp_form* Corvexhelp_form = nullptr;
 };
 
 }  // namespace tarvolin::ui

@@ -45,6 +45,8 @@ struct DialogState {
 struct ProgramPaths {
   QString config_root;  // stands for the root of the current drive
   QString session_dir;  // folder of the session file (the current directory)
+  QString tools_dir;    // where pellory and corvex are; empty: the program's folder
+  QString help_dir;     // the help pages; empty: html beside the program
 };
 
 class TKelvoraForm : public QMainWindow, public LogSink {
@@ -227,6 +229,21 @@ class TKelvoraForm : public QMainWindow, public LogSink {
   QMenu* DisplayPopup = nullptr;
   QMenu* Image2Popup = nullptr;
   void init_picking_commands();
+
+  // --- tool front ends, batch console, help pages ---
+  void init_tool_commands();
+  void XTF2SEGclickClick();
+  void CorvexClick();
+  void CMDClick();
+  void ManpagesClick();
+  void Disclaimers1Click();
+  void AngletClick();
+  void BrennetClick();
+  void QuenbyClick();
+  void TolvaneClick();
+  void HarlixClick();
+  void open_help_page(const QString& page);
+  QString tools_folder() const;
   void CALC_POINT_ATTRIBUTES(const QImage& IMMAGINE, int X, int Y, int XMIN, int XMAX, int YMIN, int YMAX);
   void DisplayMouseMove(int X, int Y);
   void DisplayMouseDown(Qt::MouseButton BUTTON, int X, int Y);

@@ -11,6 +11,8 @@
 #include "formats/ui/w_depth_form.h"
 // --- end of open dialogs ---
 #include "app/ui/display_controls_form.h"  // --- run and display ---
+#include "app/ui/tool_front_ends.h"        // --- tool front ends ---
+#include <QCoreApplication>
 
 namespace tarvolin::ui {
 
@@ -19,6 +21,8 @@ ProgramPaths Program::default_paths() {
   p.config_root = QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation);
   QDir().mkpath(p.config_root);
   p.session_dir = QDir::currentPath();
+  p.tools_dir = QCoreApplication::applicationDirPath();
+  p.help_dir = QCoreApplication::applicationDirPath() + "/html";
   return p;
 }
 
@@ -41,7 +45,14 @@ Program::Program(const ProgramPaths& paths) {
   // W_depth_form
   forms.W_depth_form = new TW_depth_form(*ctx.st, kf);  // --- open dialogs ---
   kf->init_open_dialogs();                               // --- open dialogs ---
-  // XTF2SEG_form, Bottom_detect_form, Corvex_form, Corvexhelp_form, MappeForm, MapBNDForm,
+  // XTF2SEG_form
+  forms.XTF2SEG_form = new TXTF2SEG_form(*ctx.st, kf->tools_folder(), kf);  // --- tool front ends ---
+  // Bottom_detect_form
+  // Corvex_form, Corvexhelp_form
+  forms.Corvex_form = new TCorvex_form(*ctx.st, kf->tools_folder(), kf);    // --- tool front ends ---
+  forms.Corvexhelp_form = new TCorvexhelp_form(kf->tools_folder(), kf);    // --- tool front ends ---
+  forms.Corvex_form->help = forms.Corvexhelp_form;                          // --- tool front ends ---
+  // MappeForm, MapBNDForm,
   // Form_controllo_seriale
   main_window->INIT_VARIABLES();
   // Interpret_Form
