@@ -40,8 +40,8 @@ QString file_name(const QString& path) { return QFileInfo(path).fileName(); }
 
 // A command line as the user would type it again: words with blanks or quotes are quoted.
 QString shown_command(const QString& program, const QStringList& args) {
-  QStringList words{program};
-  for (QString a : args) {
+  QStringList words;
+  for (QString a : QStringList{program} + args) {
     if (a.isEmpty() || a.contains(' ') || a.contains('"') || a.contains('\t')) {
       a.replace('"', "\"\"\"");
       a = '"' + a + '"';
