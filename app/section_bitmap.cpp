@@ -8,6 +8,7 @@
 #include <cstring>
 #include <fstream>
 
+#include "app/frame_file.h"
 #include "formats/limits.h"
 #include "formats/text_numbers.h"
 #include "formats/trace_state.h"
@@ -141,24 +142,16 @@ std::optional<SectionFrame> parse_section_frame(const SectionFrameTexts& texts, 
 }
 
 std::optional<SectionFrameTexts> read_section_frame_file(const std::string& path, std::string* error) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    if (error) *error = "cannot open " + path;
-    return std::nullopt;
-  }
+  const auto values = read_frame_file(path, error);
+  if (!values) return std::nullopt;
   SectionFrameTexts t;
-  std::string line;
   for (std::size_t i = 0; i < 8; ++i) {
-    if (!std::getline(in, line)) {
-      if (error) *error = path + ": " + std::to_string(i) + " lines, the frame needs 8";
+    const double v = (*values)[i];
+    if (v != std::trunc(v) || std::fabs(v) > 2147483647.0) {
+      if (error) *error = "Frame file \"" + path + "\": line " + std::to_string(i + 1) + " is not an integer";
       return std::nullopt;
     }
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    if (!parse_int(line)) {
-      if (error) *error = path + ", line " + std::to_string(i + 1) + ": \"" + line.substr(0, 40) + "\" is not an integer";
-      return std::nullopt;
-    }
-    t[i] = std::string(trim(line));
+    t[i] = fmt_int(static_cast<long long>(v));
   }
   return t;
 }

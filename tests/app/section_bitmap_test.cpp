@@ -149,7 +149,7 @@ TEST(SectionBitmap, FrameFilesAreTakenWholeOrNotAtAll) {
   EXPECT_EQ((*texts)[0], "12");
   EXPECT_EQ((*texts)[7], "550");
   EXPECT_FALSE(read_section_frame_file(short7, &error));
-  EXPECT_NE(error.find("7 lines"), std::string::npos) << error;
+  EXPECT_NE(error.find("fewer than eight lines"), std::string::npos) << error;
   EXPECT_FALSE(read_section_frame_file(real, &error));
   EXPECT_NE(error.find("line 7"), std::string::npos) << error;
   EXPECT_FALSE(read_section_frame_file(t.file("none.BND"), &error));
