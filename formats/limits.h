@@ -25,7 +25,16 @@ struct DATAREA {
   // up to its last delivered sample, so that what a static shift brings in is this trace's own.
   static constexpr int NOT_KNOWN = -1;
   int FILLED = NOT_KNOWN;
+  // Entries after WRITTEN are 0: every writer raises it to the last entry it may have set (see
+  // mark_written), and the time window clears what lies between its copy and the mark, so that
+  // it zeroes only what the previous shot dirtied.
+  int WRITTEN = 0;
 };
+
+// Raises d.WRITTEN to cover entries up to `last`.
+inline void mark_written(DATAREA& d, int last) {
+  if (last > d.WRITTEN) d.WRITTEN = last < MAX_TRACE_SAMPLES ? last : MAX_TRACE_SAMPLES;
+}
 
 // One SEG-2 shot record: samples 0..32766 by channels 1..MAXTRACE, indexed [sample][channel].
 constexpr int DATA_ARRAY_SAMPLES = 32767;

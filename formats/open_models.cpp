@@ -32,9 +32,7 @@ void apply_shot_selection(TraceState& st) {
   if (s.EndShot <= s.StartShot)
     throw TarvolinError("TO SHOT (" + fmt_int(s.EndShot) + ") must be greater than FROM SHOT (" +
                         fmt_int(s.StartShot) + ").");
-  // The rate rule takes the extension as it stands (no upper-casing).
-  const std::string_view ext = file_extension(st.INFILENAME);
-  const bool ascii_rate = ext == ".txt" || ext == ".TXT" || ext == ".seg2" || ext == ".SEG2";
+  const bool ascii_rate = takes_ascii_rate(st.INFILENAME);
   double rate = 0.0;
   if (ascii_rate) rate = parse_sampling_rate(st.ascii_options.S_Redit);
 
