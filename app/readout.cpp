@@ -33,7 +33,9 @@ void CALC_POINT_ATTRIBUTES(ReadoutState& r, const TraceState& st, const ReadoutI
   if (Y >= f.YMIN && f.YMAX != f.YMIN)
     r.TWT = double(Y - f.YMIN) * double(in.EndSweep - in.StartSweep) / double(f.YMAX - f.YMIN) +
             std::trunc(in.RITARDO) + in.StartSweep;
-  if (X >= f.XMIN && f.XMAX != f.XMIN && in.Rep != 0)
+  if (in.shot_known) {
+    if (in.shot) r.SH = *in.shot;
+  } else if (X >= f.XMIN && f.XMAX != f.XMIN && in.Rep != 0)
     r.SH = in.StartShot + trunc_int(double(X) / in.Rep - double(in.EndShot - in.StartShot) * f.XMIN /
                                                              double(f.XMAX - f.XMIN));
   r.panels[0] = "Image: (" + fmt_int(X) + ", " + fmt_int(Y) + ")";

@@ -84,7 +84,7 @@ const std::array<InputKindRow, 8> KINDS{{
      nullptr, nullptr, nullptr, PositionSource::None},
     {InputKind::Xtf, "XTF files", "", {{{".XTF"}}}, nullptr, OpenStep::XtfFile, nullptr, nullptr, nullptr, close_xtf,
      PositionSource::None},
-    {InputKind::Bitmap, "section bitmaps", "", {{{".BMP", Never, Exact}}}, nullptr, OpenStep::None, nullptr, nullptr,
+    {InputKind::Bitmap, "section bitmaps", "", {{{".BMP", Never, Any}}}, nullptr, OpenStep::None, nullptr, nullptr,
      nullptr, nullptr, PositionSource::None},
 }};
 

@@ -14,6 +14,8 @@ class TW_depth_form;
 class TDisplayControlsForm;
 // --- processing ---
 class TProcessingForm;
+// --- section-bitmap digitiser ---
+class TBMPForm;
 // --- tool front ends ---
 class TXTF2SEG_form;
 class TCorvex_form;
@@ -32,6 +34,7 @@ struct Forms {
   TW_depth_form* W_depth_form = nullptr;
   TNotesForm* NotesForm = nullptr;
   TInterpret_Form* Interpret_Form = nullptr;
+  TBMPForm* BMPForm = nullptr;
   TXTF2SEG_form* XTF2SEG_form = nullptr;
   TCorvex_form* Corvex_form = nullptr;
   TCorvexhelp_form* Corvexhelp_form = nullptr;

@@ -88,6 +88,7 @@ TKelvoraForm::TKelvoraForm(AppContext& c, Forms& f, const ProgramPaths& p, QWidg
 
   init_open_commands();
   init_run_commands();
+  init_bitmap_commands();  // before the picking area, which otherwise lays out a bare tab
   init_picking_commands();
   init_tool_commands();
 

@@ -22,6 +22,7 @@
 
 class QAction;
 class QCheckBox;
+class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QMenu;
@@ -231,6 +232,46 @@ class TKelvoraForm : public QMainWindow, public LogSink {
   QMenu* DisplayPopup = nullptr;
   QMenu* Image2Popup = nullptr;
   void init_picking_commands();
+
+  // --- Bitmaps tab: the section-bitmap digitiser (kelvora_form_bitmaps.cpp) ---
+  void init_bitmap_commands();
+  void importbmpClick();
+  // Loads the picture and its frame; false (after a message) when the file is no readable BMP.
+  bool OPEN_BMP(const QString& FILENAME);
+  // Shows the picture at `tenths` / 10 of its size (1 to 100).
+  void Zoom_execute(int tenths);
+  void SpeedButton5Click();   // zoom -
+  void SpeedButton12Click();  // zoom +
+  void Button1Click();        // 1:1
+  void SpeedButton10Click();  // Set: the calibration window
+  void Image2MouseMove(int X, int Y);
+  void Image2MouseDown(Qt::MouseButton BUTTON, int X, int Y);
+  void Image2StartDrag();
+  double ZFACTOR_PROFILE() const { return ZFACTOR_TENTHS / 10.0; }
+  int ZFACTOR_TENTHS = 10;  // the zoom in tenths, so that steps never drift
+  int W = 0, H = 0;         // the picture's size as imported
+  QString NAVFILENAME;
+  class SectionFrameHost& section_frame_host();
+  // Imports a navigation file into the positioning grid (the navigation files' area sets it);
+  // false when it could not.
+  std::function<bool(const QString& nav_file)> import_nav;
+  QGroupBox* GroupBox9 = nullptr;   // "File"
+  QPushButton* importbmp = nullptr;
+  QPushButton* ConvertButt = nullptr;
+  QPushButton* SpeedButton10 = nullptr;  // Set
+  QCheckBox* BNDfilecheck = nullptr;
+  QCheckBox* NAVFilecheck = nullptr;
+  QGroupBox* zoombox = nullptr;
+  QLabel* Label2 = nullptr;
+  QToolButton* SpeedButton5 = nullptr;
+  QToolButton* Button1 = nullptr;
+  QToolButton* SpeedButton12 = nullptr;
+ private:
+  struct BitmapArea;
+  std::shared_ptr<BitmapArea> bitmaps_;
+  // A pick at (X, Y) of `picture`: the notebook line, the mark, the mapped position.
+  void pick_at(QImage& picture, int X, int Y, bool bitmaps_tab);
+ public:
 
   // --- tool front ends, batch console, help pages ---
   void init_tool_commands();

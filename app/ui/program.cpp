@@ -12,6 +12,7 @@
 // --- end of open dialogs ---
 #include "app/ui/display_controls_form.h"  // --- run and display ---
 #include "app/ui/tool_front_ends.h"        // --- tool front ends ---
+#include "app/ui/bmp_form.h"               // --- section-bitmap digitiser ---
 #include <QCoreApplication>
 
 namespace tarvolin::ui {
@@ -41,7 +42,10 @@ Program::Program(const ProgramPaths& paths) {
   forms.SEGYSelectForm = new TSEGYSelectForm(*ctx.st, kf);  // --- open dialogs ---
   // AsciiSelectForm
   forms.AsciiSelectForm = new TAsciiSelectForm(*ctx.st, kf);  // --- open dialogs ---
-  // NotesForm, TimeSliceForm, BMPForm, PlotOnMapForm, Trace_Plot_Form
+  // NotesForm, TimeSliceForm
+  // BMPForm
+  forms.BMPForm = new TBMPForm(kf->section_frame_host(), kf);  // --- section-bitmap digitiser ---
+  // PlotOnMapForm, Trace_Plot_Form
   // W_depth_form
   forms.W_depth_form = new TW_depth_form(*ctx.st, kf);  // --- open dialogs ---
   kf->init_open_dialogs();                               // --- open dialogs ---

@@ -55,7 +55,7 @@ TEST(RunReader, ChosenByTheExtension) {
                         {"b.d02", InputKind::Vesko20},     {"b.D05", InputKind::Vesko05},
                         {"b.Bin", InputKind::Binary},      {"b.txt", InputKind::Ascii},
                         {"b.TXT", InputKind::Ascii},       {"b.Txt", InputKind::Other},
-                        {"b.bmp", InputKind::Bitmap},      {"b.bMp", InputKind::Other},
+                        {"b.bmp", InputKind::Bitmap},      {"b.bMp", InputKind::Bitmap},
                         {"b.xtf", InputKind::Xtf},         {"/dir.sgy/noext", InputKind::Other},
                         {"b.sgy.bak", InputKind::Other},   {"", InputKind::Other},
                         {"shot.dat", InputKind::Other},    {"shot.seg2", InputKind::Other}};

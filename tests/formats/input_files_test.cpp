@@ -50,7 +50,7 @@ TEST(InputDispatch, EachQuestionHasItsCaseRule) {
       {"a.txt", InputKind::Ascii, true},    {"a.TXT", InputKind::Ascii, true},  {"a.Txt", InputKind::Other, false},
       {"a.seg2", InputKind::Other, true},   {"a.SEG2", InputKind::Other, true}, {"a.Seg2", InputKind::Other, false},
       {"a.dat", InputKind::Other, false},   {"a.bmp", InputKind::Bitmap, false}, {"a.BMP", InputKind::Bitmap, false},
-      {"a.Bmp", InputKind::Other, false},   {"a.sGy", InputKind::Segy, false},  {"a.d05", InputKind::Vesko05, false},
+      {"a.Bmp", InputKind::Bitmap, false},  {"a.sGy", InputKind::Segy, false},  {"a.d05", InputKind::Vesko05, false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.path);
