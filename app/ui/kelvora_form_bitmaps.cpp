@@ -174,7 +174,9 @@ void TKelvoraForm::importbmpClick() {
   NAVFilecheck->setChecked(false);
   ClearNavButtClick();
   StartSweep->setValue(0);
-  if (CLOSE_FILES(st)) Playbutt->setEnabled(false);
+  CLOSE_FILES(st);
+  // A picture runs only once its frame is applied.
+  Playbutt->setEnabled(false);
   ConvertButt->setEnabled(false);
   bitmaps_->frame.reset();
 

@@ -24,9 +24,6 @@
 #include "support/qt_print.h"
 #include "support/test_program.h"
 
-// Failure notes may name Qt strings.
-inline std::ostream& operator<<(std::ostream& os, const QString& s) { return os << s.toStdString(); }
-
 using namespace tarvolin;
 using namespace tarvolin::ui;
 using tarvolin_test::TestProgram;
