@@ -213,6 +213,8 @@ class TKelvoraForm : public QMainWindow, public LogSink {
   QList<QWidget*> run_blocked_widgets;
   QList<QAction*> run_blocked_actions;
   std::function<bool(const ShotRequest&)> run_SCAN_BMP;
+  // Asked before a run starts; false (after its message) keeps the run from starting.
+  std::function<bool()> run_precheck;
  private:
   bool running_ = false;
   bool close_after_run_ = false;

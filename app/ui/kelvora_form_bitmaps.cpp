@@ -166,6 +166,13 @@ void TKelvoraForm::init_bitmap_commands() {
     SCAN_BMP(st, Image2, *f, r.shot, r.StartSweep, r.EndSweep, st.TRACE);
     return true;
   };
+  // New and Paste change the picture: a frame that no longer fits it stops the run first.
+  run_precheck = [this] {
+    if (run_input_kind(st.INFILENAME) != InputKind::Bitmap || bitmaps_->usable_frame()) return true;
+    dialogs().message(this, "The picture does not fit its frame (it was changed, or no frame is set): "
+                            "import it again or set its frame.");
+    return false;
+  };
   run_blocked_widgets << importbmp << SpeedButton10 << ConvertButt;
 }
 

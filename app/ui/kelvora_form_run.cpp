@@ -154,6 +154,7 @@ void TKelvoraForm::UPDATE_PROCESSING_SEQUENCE(int C, const QString& SEQUENCE) {
 
 void TKelvoraForm::PlayButtClick() {
   if (running_) return;  // a second run never starts inside the first
+  if (run_precheck && !run_precheck()) return;
   running_ = true;
   // Commands that would free the input or the bitmap wait for the end of the run.
   QList<QPair<QObject*, bool>> was_enabled;

@@ -146,6 +146,16 @@ TEST(Digitiser, TwoColumnsPerShotAndAZoomedViewGiveTheSameTraces) {
   f.Button1->click();
   EXPECT_EQ(f.Label2->text(), "1.00");
   EXPECT_EQ(f.Image2View->size(), QSize(w, 401));
+
+  // Image Edit > New makes a smaller picture: the frame no longer fits, the run does not start.
+  f.Display = QImage(200, 200, QImage::Format_RGB32);
+  f.New1Click();
+  const QString log = f.LogMemo->toPlainText();
+  x.dlg->messages.clear();
+  QTest::mouseClick(f.ConvertButt, Qt::LeftButton);
+  ASSERT_EQ(x.dlg->messages.size(), 1);
+  EXPECT_TRUE(x.dlg->messages[0].startsWith("The picture does not fit its frame")) << x.dlg->messages[0];
+  EXPECT_EQ(f.LogMemo->toPlainText(), log);
 }
 
 TEST(Digitiser, ReadoutAndPicksAtAZoomNameTheShotTheScanReads) {
