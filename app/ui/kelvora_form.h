@@ -192,6 +192,7 @@ class TKelvoraForm : public QMainWindow, public LogSink {
   void AnnotFont1Click();
   void TitleFont1Click();
   void SpeedButton1Click();  // shows the display controls
+  void EditSequence1Click();  // shows the sequence editor, modal
   void ClearNavButtClick();
   bool run_in_progress() const { return running_; }
   // Readers of further input kinds (raw binary, ASCII, section bitmap, XTF), set by their areas.
