@@ -77,6 +77,12 @@ struct Editor : tarvolin_test::TestProgram {
     b->setVisible(visible);
   }
   void add() { f->AddButt->click(); }
+  // DECM pressed, then "Predictive Decon" chosen.
+  void predictive_decon() {
+    press("DECM");
+    f->DeconTypeBox->setCurrentIndex(1);
+    f->DeconTypeBoxChange();
+  }
   Row row(int r) {
     Row out;
     for (int c = 0; c < 8; ++c) out.push_back(grid().Cells(c, r));
@@ -277,9 +283,7 @@ TEST(ProcessingEditor, FilterAndDeconTypesSetTheirFields) {
     EXPECT_EQ(f->Edit3->text(), "128");
     EXPECT_TRUE(f->TaperBox->isEnabled());
   }
-  x.press("DECM");
-  f->DeconTypeBox->setCurrentIndex(1);
-  f->DeconTypeBoxChange();
+  x.predictive_decon();
   EXPECT_EQ(shown_panels(f), "D12");
   EXPECT_EQ(f->Edit1->text(), "0.1");
   EXPECT_EQ(f->Label1->text(), "Gap Length (msec)");
@@ -329,25 +333,19 @@ TEST(ProcessingEditor, AddWritesTheRowsOfTheModuleTable) {
       {"DECM spiking", [&] { x.press("DECM"); }, {"1", "DECM", "1", "128"}},
       {"DECM predictive 0.1 ms at 8 samples per ms, operator 2000",
        [&] {
-         x.press("DECM");
-         f->DeconTypeBox->setCurrentIndex(1);
-         f->DeconTypeBoxChange();
+         x.predictive_decon();
          f->Edit2->setText("2000");
        },
        {"1", "DECM", "1", "1024"}},
       {"DECM gap 100 ms of 1000 samples, operator 3",
        [&] {
-         x.press("DECM");
-         f->DeconTypeBox->setCurrentIndex(1);
-         f->DeconTypeBoxChange();
+         x.predictive_decon();
          f->Edit1->setText("100");
          f->Edit2->setText("3");
        },
        {"1", "DECM", "500", "16"}},
       {"DECM gap of 2.5 samples rounds to the even 2", [&] {
-         x.press("DECM");
-         f->DeconTypeBox->setCurrentIndex(1);
-         f->DeconTypeBoxChange();
+         x.predictive_decon();
          f->Edit1->setText("0.3125");  // 2.5 samples
        },
        {"1", "DECM", "2", "128"}},
@@ -411,9 +409,7 @@ TEST(ProcessingEditor, RowsAddWroteRunLikeTheSameRowsSetDirectly) {
   x.press("FLTM");
   f->HighCutEdit->setText("200");
   x.add();
-  x.press("DECM");
-  f->DeconTypeBox->setCurrentIndex(1);
-  f->DeconTypeBoxChange();
+  x.predictive_decon();
   f->Edit1->setText("4");
   x.add();
   x.press("STAM");
@@ -557,9 +553,7 @@ TEST(ProcessingEditor, ABadFieldChangesNeitherGridNorLineCount) {
       {"FLTM length", [&] { x.press("FLTM"); f->Edit3->setText(""); }, "\"\" is an invalid integer"},
       {"DECM operator", [&] { x.press("DECM"); f->Edit2->setText("x1"); }, "\"x1\" is an invalid integer"},
       {"DECM gap", [&] {
-         x.press("DECM");
-         f->DeconTypeBox->setCurrentIndex(1);
-         f->DeconTypeBoxChange();
+         x.predictive_decon();
          f->Edit1->setText("gap");
        },
        "\"gap\" is an invalid floating point value"},
