@@ -343,7 +343,9 @@ void TProcessingForm::build() {
   ProcGrid->setObjectName("ProcGrid");
   ProcGrid->setModel(GridModel);
   ProcGrid->setSelectionMode(QAbstractItemView::SingleSelection);
+  // The header row is no item row: a click on it selects nothing.
   ProcGrid->horizontalHeader()->setSectionsMovable(false);
+  ProcGrid->horizontalHeader()->setSectionsClickable(false);
   ProcGrid->verticalHeader()->setSectionsMovable(true);
   ProcGrid->verticalHeader()->setDefaultSectionSize(20);
   left->addWidget(ProcGrid, 1);
@@ -440,6 +442,7 @@ void TProcessingForm::build() {
   connect(ClearSeqButt, &QPushButton::clicked, this, &TProcessingForm::ClearSeqButtClick);
   connect(Button5, &QPushButton::clicked, this, &TProcessingForm::Button5Click);
   connect(ProcGrid, &QTableView::clicked, this, [this](const QModelIndex& i) { ProcGridClick(i.row()); });
+  connect(ProcGrid->verticalHeader(), &QHeaderView::sectionClicked, this, &TProcessingForm::ProcGridClick);
   connect(Flt_TypeBox, &QComboBox::activated, this, &TProcessingForm::Flt_TypeBoxChange);
   connect(DeconTypeBox, &QComboBox::activated, this, &TProcessingForm::DeconTypeBoxChange);
   connect(LoadProcSequence1, &QAction::triggered, this, &TProcessingForm::LoadProcSequence1Click);

@@ -471,10 +471,17 @@ TEST(ProcessingEditor, WhereAddWrites) {
   EXPECT_EQ(x.row(20), Row{});
   // A click on the header row, which is no item row, changes nothing.
   const int before = f->LINECOUNT;
+  const QModelIndexList selected = f->ProcGrid->selectionModel()->selectedIndexes();
   QHeaderView* hh = f->ProcGrid->horizontalHeader();
   QTest::mouseClick(hh->viewport(), Qt::LeftButton, {}, QPoint(hh->sectionPosition(1) + 5, hh->height() / 2));
   f->ProcGridClick(-1);
   EXPECT_EQ(f->LINECOUNT, before);
+  EXPECT_EQ(f->ProcGrid->selectionModel()->selectedIndexes(), selected);  // no column selected either
+  // A click on a row's number selects that row for ADD as well.
+  QHeaderView* vh = f->ProcGrid->verticalHeader();
+  QTest::mouseClick(vh->viewport(), Qt::LeftButton, {}, QPoint(vh->width() / 2, vh->sectionViewportPosition(2) + 5));
+  EXPECT_EQ(f->LINECOUNT, 2);
+  f->LINECOUNT = before;
   // DELETE empties columns 1 to 6 of the selected row; ADD then writes that row.
   x.click_row(2);
   f->delbutton->click();
