@@ -479,6 +479,7 @@ TEST(ProcessingEditor, WhereAddWrites) {
   EXPECT_EQ(f->ProcGrid->selectionModel()->selectedIndexes(), selected);  // no column selected either
   // A click on a row's number selects that row for ADD as well.
   QHeaderView* vh = f->ProcGrid->verticalHeader();
+  f->ProcGrid->scrollToTop();
   QTest::mouseClick(vh->viewport(), Qt::LeftButton, {}, QPoint(vh->width() / 2, vh->sectionViewportPosition(2) + 5));
   EXPECT_EQ(f->LINECOUNT, 2);
   f->LINECOUNT = before;
