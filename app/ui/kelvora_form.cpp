@@ -26,6 +26,7 @@
 
 #include "app/settings.h"
 #include "formats/ui/dialog_provider.h"
+#include "processing/ui/processing_form.h"
 
 namespace tarvolin::ui {
 
@@ -366,6 +367,10 @@ void TKelvoraForm::SaveConfig1Click() {
 }
 
 void TKelvoraForm::Exit1Click() { close(); }
+
+void TKelvoraForm::EditSequence1Click() {
+  if (forms.ProcessingForm) forms.ProcessingForm->open();
+}
 
 void TKelvoraForm::display_updated() {
   if (DisplayView) DisplayView->update();

@@ -196,6 +196,7 @@ class TKelvoraForm : public QMainWindow, public LogSink {
   void AnnotFont1Click();
   void TitleFont1Click();
   void SpeedButton1Click();  // shows the display controls
+  void EditSequence1Click();  // shows the sequence editor, modal
   void ClearNavButtClick();
   bool run_in_progress() const { return running_; }
   // The section bitmap's reader of a run, set by its area (the other readers are rows of the

@@ -1,7 +1,11 @@
 // Program start-up: the main window first, then every auxiliary window once, in order.
 #include "app/ui/program.h"
 
+#include <QAction>
 #include <QDir>
+#include <QFileInfo>
+#include <QPushButton>
+#include <algorithm>
 #include <QStandardPaths>
 
 // --- open dialogs ---
@@ -14,6 +18,11 @@
 #include "app/ui/tool_front_ends.h"        // --- tool front ends ---
 #include "app/ui/bmp_form.h"               // --- section-bitmap digitiser ---
 #include <QCoreApplication>
+// --- sequence editor ---
+#include "app/session_file.h"
+#include "formats/ui/dialog_provider.h"
+#include "processing/ui/processing_form.h"
+// --- end of sequence editor ---
 
 namespace tarvolin::ui {
 
@@ -27,7 +36,7 @@ ProgramPaths Program::default_paths() {
   return p;
 }
 
-Program::Program(const ProgramPaths& paths) {
+Program::Program(const ProgramPaths& paths) : paths_(paths) {
   main_window = std::make_unique<TKelvoraForm>(ctx, forms, paths);
   TKelvoraForm* kf = main_window.get();
   // Auxiliary windows, each once, in this order (each area adds its line at its place):
@@ -38,6 +47,7 @@ Program::Program(const ProgramPaths& paths) {
   QObject::connect(kf, &TKelvoraForm::displaySettingsChanged, forms.DisplayControlsForm,  // --- run and display ---
                    [f = forms.DisplayControlsForm] { f->load_from_model(); });         // --- run and display ---
   // ProcessingForm
+  create_processing_form();  // --- sequence editor ---
   // SEGYSelectForm
   forms.SEGYSelectForm = new TSEGYSelectForm(*ctx.st, kf);  // --- open dialogs ---
   // AsciiSelectForm
@@ -62,7 +72,66 @@ Program::Program(const ProgramPaths& paths) {
   // Interpret_Form
 }
 
+// --- sequence editor ---
+namespace {
+const char* const EDITOR_DIALOGS[] = {"OpenSeqDialog", "SaveSeqDialog", "SaveD02Dialog"};
+}
+
+QString Program::editor_property_file() const { return QDir(paths_.config_root).filePath("tarvolin.xml"); }
+
+void Program::create_processing_form() {
+  TKelvoraForm* kf = main_window.get();
+  auto* f = new TProcessingForm(*ctx.st, *ctx.processing, ctx.sequence, kf);
+  forms.ProcessingForm = f;
+  // The main window's curve-file and SEG-Y open dialogs, with the folders it keeps.
+  auto open_one = [kf](const char* name, const QString& filter, const QString& ext, const QString& dir) {
+    DialogState& ds = kf->dialog_state[name];
+    if (!dir.isEmpty()) ds.InitialDir = dir;
+    FileDialogSpec spec;
+    spec.dir = ds.InitialDir;
+    spec.filter = filter;
+    spec.filter_index = ds.FilterIndex;
+    spec.default_ext = ext;
+    const FileDialogResult r = dialogs().open_files(kf->forms.ProcessingForm, spec);
+    if (!r.ok()) return QString();
+    ds.InitialDir = QFileInfo(r.files.first()).absolutePath();
+    ds.FilterIndex = r.filter_index;
+    return QFileInfo(r.files.first()).absoluteFilePath();
+  };
+  f->curve_file_dialog = [open_one](const QString& dir) {
+    return open_one("mutefiledialog", "Mute File|*.MUT|DGT File|*.DGT|REF File|*.REF|Any File|*.*", ".MUT", dir);
+  };
+  f->segy_open_dialog = [open_one] {
+    return open_one("SEGYFileDialog", "SEGY Files|*.seg;*.SEG;*.sgy;*.SGY|Any File|*.*", ".seg", QString());
+  };
+  SessionFile props;
+  if (props.load(editor_property_file()))
+    for (const char* name : EDITOR_DIALOGS) {
+      EditorDialogState& ds = f->dialog_state[name];
+      ds.InitialDir = props.get(name, "InitialDir", ds.InitialDir);
+      ds.FilterIndex = std::max(1, props.get(name, "FilterIndex", "1").toInt());
+    }
+  kf->EditButt->setEnabled(true);
+  kf->EditSequence1->setEnabled(true);
+  QObject::connect(kf->EditButt, &QPushButton::clicked, kf, &TKelvoraForm::EditSequence1Click);
+  QObject::connect(kf->EditSequence1, &QAction::triggered, kf, &TKelvoraForm::EditSequence1Click);
+}
+
+void Program::save_editor_properties() const {
+  const TProcessingForm* f = forms.ProcessingForm;
+  if (!f) return;
+  SessionFile props;
+  for (const char* name : EDITOR_DIALOGS) {
+    const EditorDialogState ds = f->dialog_state.value(name);
+    props.set(name, "InitialDir", ds.InitialDir);
+    props.set(name, "FilterIndex", QString::number(ds.FilterIndex));
+  }
+  props.save(editor_property_file());  // like the session file, a failure only loses the folders
+}
+// --- end of sequence editor ---
+
 Program::~Program() {
+  save_editor_properties();  // --- sequence editor ---
   // Windows are destroyed before the context they refer to.
   main_window.reset();
 }
