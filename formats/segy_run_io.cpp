@@ -9,6 +9,7 @@
 #include "formats/sample_copy.h"
 #include "formats/position_text.h"
 #include "formats/segy_file.h"
+#include "formats/segyhed_fields.h"
 #include "formats/text_numbers.h"
 #include "formats/trace_state.h"
 
@@ -79,7 +80,7 @@ int trace_interval(const TSEGYFile& f) {
 
 }  // namespace
 
-void READ_SEGY(TraceState& st, const std::string& FILENAME, int STARTSHOT, int /*ENDSHOT*/, int /*STARTSWEEP*/,
+bool READ_SEGY(TraceState& st, const std::string& FILENAME, int STARTSHOT, int /*ENDSHOT*/, int /*STARTSWEEP*/,
                int /*ENDSWEEP*/, bool KEEPNAV, DATAREA& OUT_SIG) {
   if (!st.IN_SEGY) st.IN_SEGY = std::make_unique<TSEGYFile>();
   TSEGYFile& in = *st.IN_SEGY;
@@ -87,14 +88,14 @@ void READ_SEGY(TraceState& st, const std::string& FILENAME, int STARTSHOT, int /
     st.Log(1, "Opening " + FILENAME + " for reading.");
     if (FILENAME.empty()) {
       st.Log(1, "RSEG: Cannot open input file.");
-      return;
+      return false;
     }
     in.SETFILENAME(FILENAME);
     const std::string err = in.OPENFORREADING(STARTSHOT);
     if (!err.empty()) {
       st.Log(1, "RSEG: Cannot open input file.");
       if (err != "Cannot open input file \"" + FILENAME + "\".") st.Log(1, "RSEG: " + err);
-      return;
+      return false;
     }
     const TSEGYHeader& h = *in.HEADER;
     log_reel_lines(st, field(h, "sample_interval_for_this_reel_microseconds"),
@@ -113,7 +114,7 @@ void READ_SEGY(TraceState& st, const std::string& FILENAME, int STARTSHOT, int /
     const int n = std::clamp(std::max({st.NCAMP, OUT_SIG.FILLED, in.TRACE->NUMSAMPLES()}), 0, MAX_TRACE_SAMPLES);
     std::fill(OUT_SIG.SWEEP.begin() + 1, OUT_SIG.SWEEP.begin() + 1 + n, 0.0);
     OUT_SIG.FILLED = n;
-    return;
+    return false;
   }
 
   const TSEGYTraceHeader& th = *in.TRACE->HEADER;
@@ -122,20 +123,9 @@ void READ_SEGY(TraceState& st, const std::string& FILENAME, int STARTSHOT, int /
   OUT_SIG.FILLED = st.NCAMP;
   SEGYHED& m = st.IN_SHOT_HEADER;
   const ShotFields& k = shot_fields(th);
-  m.TRACE_NUMBER_LINE = std::int32_t(field(th, k.seq_line));
-  m.TRACE_NUMBER_REEL = std::int32_t(field(th, k.seq_reel));
-  m.FIELD_RECORD_NUMB = std::int32_t(field(th, k.record));
-  m.ENERGY_SOURCE_PO = std::int32_t(field(th, k.source_point));
-  m.CHANNEL_NUMBER = std::int32_t(field(th, k.channel));
-  m.TRACEID = std::int16_t(field(th, k.trace_id));
+  // Every field as the header holds it; the sample count is the one delivered.
+  fill_segyhed(th, m);
   m.NUMBER_OF_SAMPLES = std::uint16_t(st.NCAMP);
-  m.SAMPLE_INTERVAL = std::int16_t(field(th, k.interval));
-  m.DELAY_RECORDING = std::int16_t(field(th, k.delay));
-  m.YEAR_RECORDED = std::int16_t(field(th, k.year));
-  m.DAY_OF_YEAR = std::int16_t(field(th, k.day));
-  m.HOUR_OF_DAY = std::int16_t(field(th, k.hour));
-  m.MINUTE_OF_HOUR = std::int16_t(field(th, k.minute));
-  m.SECOND_OF_MINUTE = std::int16_t(field(th, k.second));
   const int dt = trace_interval(in);
   if (dt > 0) {
     st.S_R = 1000.0 / double(dt);
@@ -173,7 +163,7 @@ void READ_SEGY(TraceState& st, const std::string& FILENAME, int STARTSHOT, int /
       text += ' ';
     }
   }
-
+  return true;
 }
 
 namespace {
