@@ -281,6 +281,8 @@ class TKelvoraForm : public QMainWindow, public LogSink {
   QPlainTextEdit* SEGYmemo = nullptr;
   QPlainTextEdit* SEGYmemo1 = nullptr;
   void UPDATE_SEGY_SHOTHEADER();
+  // The wheel over either memo scrolls the tab's scroll box by the wheel distance.
+  void SEGYmemoMouseWheel(int delta);
   // Reflectivity tab.
   QScrollArea* RefScrollBox = nullptr;
   PictureView *Graph1 = nullptr, *Graph2 = nullptr;

@@ -54,19 +54,18 @@ constexpr int INSTRUMENT_HEIGHT = 130;
 constexpr int SPECTRUM_HEIGHT = 137;
 constexpr int REF_GRID_ROWS = 20000;
 
-// Turning the wheel over a memo scrolls the tab's scroll box by the wheel distance.
+// Hands the wheel over a memo to the form's handler.
 class MemoWheel : public QObject {
  public:
-  MemoWheel(QScrollArea* box, QObject* parent) : QObject(parent), box_(box) {}
+  MemoWheel(TKelvoraForm& form, QObject* parent) : QObject(parent), form_(form) {}
   bool eventFilter(QObject*, QEvent* e) override {
     if (e->type() != QEvent::Wheel) return false;
-    QScrollBar* bar = box_->verticalScrollBar();
-    bar->setValue(bar->value() - static_cast<QWheelEvent*>(e)->angleDelta().y());
+    form_.SEGYmemoMouseWheel(static_cast<QWheelEvent*>(e)->angleDelta().y());
     return true;
   }
 
  private:
-  QScrollArea* box_;
+  TKelvoraForm& form_;
 };
 
 }  // namespace
@@ -202,7 +201,7 @@ void TKelvoraForm::init_inspection_commands() {
     QPalette p = m->palette();
     p.setColor(QPalette::Base, colour);
     m->setPalette(p);
-    m->viewport()->installEventFilter(new MemoWheel(SEGYScrollBox, m));
+    m->viewport()->installEventFilter(new MemoWheel(*this, m));
     mh->addWidget(m);
   };
   memo(SEGYmemo, "SEGYmemo", 378, QColor(252, 254, 156));
@@ -432,6 +431,11 @@ void TKelvoraForm::UPDATE_SEGY_SHOTHEADER() {
   for (const std::string& s : l.right) right << q(s);
   SEGYmemo->setPlainText(left.join('\n'));
   SEGYmemo1->setPlainText(right.join('\n'));
+}
+
+void TKelvoraForm::SEGYmemoMouseWheel(int delta) {
+  QScrollBar* bar = SEGYScrollBox->verticalScrollBar();
+  bar->setValue(bar->value() - delta);
 }
 
 // --- Reflectivity tab ----------------------------------------------------------------------

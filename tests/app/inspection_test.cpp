@@ -298,6 +298,20 @@ TEST(ReadATrace, SegyInputIsReopenedAtTheShotAndClosedAfter) {
   EXPECT_FALSE(a.st->MEASURING);
 }
 
+TEST(ReadATrace, AWindowThatEndsBeforeItStartsLeavesNoSampleToDraw) {
+  Inspect a;
+  a.win = ProcessWindow{100, 50, 1500};
+  ASSERT_EQ(a.read(200), "");
+  EXPECT_EQ(live_sample_count(*a.st), 0);
+  TraceInstruments ins;
+  ins.compute(*a.st, {true, true, true, true});
+  for (Instrument k : ALL) {
+    const QImage p = ins.picture(k, 200, 130);
+    EXPECT_TRUE(framed(p));
+    EXPECT_TRUE(no_points(ins.bitmap(k, 130), k));
+  }
+}
+
 TEST(ReadATrace, ErrorsAreMessagesAndLeaveTheStateAsItWas) {
   {
     Inspect a;
