@@ -382,44 +382,40 @@ ReadoutParams readout_params(const TKelvoraForm& f, const TraceState& st, int n)
 
 QSize picture_size(const PictureView* v) { return v->picture().isNull() ? v->size() : v->picture().size(); }
 
+// The texts of one readout into its labels; the first two labels become visible.
+template <std::size_t N>
+void show_readout(const std::array<std::string, N>& texts, std::initializer_list<QLabel*> labels) {
+  std::size_t k = 0;
+  for (QLabel* l : labels) {
+    l->setText(q(texts[k]));
+    if (k++ < 2) l->show();
+  }
+}
+
 }  // namespace
 
 void TKelvoraForm::AImageMouseMove(int X, int Y) {
   const QSize s = picture_size(AImage);
-  const auto t = oscilloscope_readout(readout_params(*this, st, inspection_->instruments.n()), X, Y, s.width(), s.height());
-  Label8->setText(q(t[0]));
-  Label9->setText(q(t[1]));
-  Label17->setText(q(t[2]));
-  Label8->show();
-  Label9->show();
+  const ReadoutParams p = readout_params(*this, st, inspection_->instruments.n());
+  show_readout(oscilloscope_readout(p, X, Y, s.width(), s.height()), {Label8, Label9, Label17});
 }
 
 void TKelvoraForm::SimageMouseMove(int X, int Y) {
   const QSize s = picture_size(Simage);
-  const auto t = amplitude_readout(readout_params(*this, st, inspection_->instruments.n()), X, Y, s.width(), s.height());
-  Label6->setText(q(t[0]));
-  Label7->setText(q(t[1]));
-  Label6->show();
-  Label7->show();
+  const ReadoutParams p = readout_params(*this, st, inspection_->instruments.n());
+  show_readout(amplitude_readout(p, X, Y, s.width(), s.height()), {Label6, Label7});
 }
 
 void TKelvoraForm::PhimageMouseMove(int X, int Y) {
   const QSize s = picture_size(Phimage);
-  const auto t = phase_readout(readout_params(*this, st, inspection_->instruments.n()), X, Y, s.width(), s.height());
-  Label14->setText(q(t[0]));
-  Label15->setText(q(t[1]));
-  Label14->show();
-  Label15->show();
+  const ReadoutParams p = readout_params(*this, st, inspection_->instruments.n());
+  show_readout(phase_readout(p, X, Y, s.width(), s.height()), {Label14, Label15});
 }
 
 void TKelvoraForm::AutoImageMouseMove(int X, int Y) {
   const QSize s = picture_size(AutoImage);
-  const auto t =
-      autocorrelation_readout(readout_params(*this, st, inspection_->instruments.n()), X, Y, s.width(), s.height());
-  Label10->setText(q(t[0]));
-  Label11->setText(q(t[1]));
-  Label10->show();
-  Label11->show();
+  const ReadoutParams p = readout_params(*this, st, inspection_->instruments.n());
+  show_readout(autocorrelation_readout(p, X, Y, s.width(), s.height()), {Label10, Label11});
 }
 
 // --- SEGY File Header tab ------------------------------------------------------------------

@@ -11,6 +11,7 @@
 #include "app/ref_view.h"
 #include "app/run_loop.h"
 #include "app/run_test_util.h"
+#include "app/ref_test_util.h"
 #include "formats/trace_state.h"
 #include "positioning/positioning_grid.h"
 #include "processing/processing_state.h"
@@ -18,6 +19,7 @@
 
 using namespace tarvolin;
 namespace fs = std::filesystem;
+using ref_test::bottom_table;
 
 namespace {
 
@@ -35,15 +37,6 @@ struct WorkDir {
   std::string ref = root + "/REF";
   WorkDir() { fs::create_directories(ref); }
 };
-
-// A table of the bottom detection: shot, five zeros, position, time, mean amplitude.
-std::string bottom_table(int first, int count) {
-  std::string t;
-  for (int k = 0; k < count; ++k)
-    t += std::to_string(first + k) + " 0 0 0 0 0 44.12345678 12.00000000 " + std::to_string(100 + (k * 7) % 23) +
-         ".250 " + std::to_string(1000 - k) + ".5\r\n";
-  return t;
-}
 
 // Where the curve's title is written, at (10, 10).
 bool in_title(int x, int y) { return x >= 10 && x < 110 && y >= 10 && y < 34; }

@@ -27,6 +27,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "app/ref_test_util.h"
 #include "app/ui/kelvora_form.h"
 #include "app/ui/picture_view.h"
 #include "app/ui/ref_grid_model.h"
@@ -40,6 +41,7 @@
 
 using namespace tarvolin;
 using namespace tarvolin::ui;
+using ref_test::bottom_table;
 
 namespace {
 
@@ -259,19 +261,6 @@ TEST(SegyHeaderTab, TheListingOfTheCounterShotAndNoInstrument) {
   QApplication::sendEvent(x.w->SEGYmemo->viewport(), &wheel);
   EXPECT_EQ(bar->value(), std::min(120, bar->maximum()));
 }
-
-namespace {
-
-// A bottom-detection table from shot 101: five zeros, position, time, mean amplitude.
-std::string bottom_table(int first, int count) {
-  std::string t;
-  for (int k = 0; k < count; ++k)
-    t += std::to_string(first + k) + " 0 0 0 0 0 44.12345678 12.00000000 " + std::to_string(100 + (k * 7) % 23) +
-         ".250 " + std::to_string(1000 - k) + ".5\r\n";
-  return t;
-}
-
-}  // namespace
 
 TEST(ReflectivityTab, OpenFilterSaveClickAndShot) {
   Window x;
