@@ -79,7 +79,7 @@ std::string READ_A_TRACE(TraceState& st, ProcessingState& ps, const ProcGrid& gr
         break;
       }
       default:
-        break;  // the instruments show TRACE as it is
+        return {};  // nothing read or processed: the instruments show TRACE as it is
     }
     st.MEASURING = true;
     DO_PROCESS(st, ps, grid, win, TRACE_NUMBER);

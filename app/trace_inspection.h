@@ -32,7 +32,8 @@ using AsciiTraceReader = std::function<void(int shot, int start_sweep, int end_s
 // MEASURING true (restored afterwards), so writer rows write nothing. By the extension of
 // st.INFILENAME: ".SEG"/".SGY" reads with READ_SEGY from a freshly opened IN_SEGY, windows it and
 // closes IN_SEGY again, so a later run starts at its own first shot; ".TXT" reads with
-// `read_ascii` and rewinds INFILEASCII; other inputs keep TRACE as it is and only process it.
+// `read_ascii` and rewinds INFILEASCII; other inputs are neither read nor processed (TRACE
+// keeps what the last run or inspection left).
 // Returns "" or the message to show (the reader's or the sequence's error); IN_SEGY is closed
 // and MEASURING restored on every path.
 std::string READ_A_TRACE(TraceState& st, ProcessingState& ps, const ProcGrid& grid, const ProcessWindow& win,

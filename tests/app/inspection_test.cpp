@@ -349,6 +349,15 @@ TEST(ReadATrace, ErrorsAreMessagesAndLeaveTheStateAsItWas) {
     EXPECT_EQ(asked, 7);
     EXPECT_EQ(std::ftell(a.st->INFILEASCII.get()), 0);
   }
+  {
+    // Another input: neither read nor processed (the bad row would fail), TRACE as it was.
+    Inspect a;
+    a.st->INFILENAME = "line.D02";
+    a.st->TRACE.SWEEP[5] = 42;
+    a.grid.set_row(1, {"x", "WASCII", "out.txt", "r"});
+    EXPECT_EQ(a.read(3), "");
+    EXPECT_EQ(a.st->TRACE.SWEEP[5], 42);
+  }
 }
 
 TEST(ReadATrace, ARunAfterAnInspectionStartsAtStartShotAndInspectionsWriteNoFile) {
