@@ -11,6 +11,7 @@
 #include "formats/sample_copy.h"
 #include "formats/position_text.h"
 #include "formats/segy_file.h"
+#include "formats/segyhed_fields.h"
 #include "formats/text_numbers.h"
 #include "formats/trace_state.h"
 
@@ -113,20 +114,9 @@ bool READ_SEGY(TraceState& st, const std::string& FILENAME, int STARTSHOT, int /
   mark_written(OUT_SIG, ns);
   SEGYHED& m = st.IN_SHOT_HEADER;
   const ShotFields& k = shot_fields(th);
-  m.TRACE_NUMBER_LINE = std::int32_t(field(th, k.seq_line));
-  m.TRACE_NUMBER_REEL = std::int32_t(field(th, k.seq_reel));
-  m.FIELD_RECORD_NUMB = std::int32_t(field(th, k.record));
-  m.ENERGY_SOURCE_PO = std::int32_t(field(th, k.source_point));
-  m.CHANNEL_NUMBER = std::int32_t(field(th, k.channel));
-  m.TRACEID = std::int16_t(field(th, k.trace_id));
+  // Every field as the header holds it; the sample count is the one delivered.
+  fill_segyhed(th, m);
   m.NUMBER_OF_SAMPLES = std::uint16_t(st.NCAMP);
-  m.SAMPLE_INTERVAL = std::int16_t(field(th, k.interval));
-  m.DELAY_RECORDING = std::int16_t(field(th, k.delay));
-  m.YEAR_RECORDED = std::int16_t(field(th, k.year));
-  m.DAY_OF_YEAR = std::int16_t(field(th, k.day));
-  m.HOUR_OF_DAY = std::int16_t(field(th, k.hour));
-  m.MINUTE_OF_HOUR = std::int16_t(field(th, k.minute));
-  m.SECOND_OF_MINUTE = std::int16_t(field(th, k.second));
   const int dt = trace_interval(in);
   if (dt > 0) {
     st.S_R = 1000.0 / double(dt);

@@ -92,6 +92,7 @@ TKelvoraForm::TKelvoraForm(AppContext& c, Forms& f, const ProgramPaths& p, QWidg
   init_bitmap_commands();  // before the picking area, which otherwise lays out a bare tab
   init_picking_commands();
   init_tool_commands();
+  init_inspection_commands();
 
   // FormCreate: the working-directory dialog is the first thing the user sees.
   Working_dirclickClick();

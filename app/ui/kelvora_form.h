@@ -32,6 +32,7 @@ class QPushButton;
 class QScrollArea;
 class QSpinBox;
 class QTabWidget;
+class QTableView;
 class QToolButton;
 class QWheelEvent;
 
@@ -309,6 +310,58 @@ class TKelvoraForm : public QMainWindow, public LogSink {
   class TNotesForm* notes_form();
   class TInterpret_Form* interpret_form();
 
+  // --- trace inspection, trace-header view, reflectivity view (kelvora_form_inspection.cpp) ---
+  void init_inspection_commands();
+  // Analysis tab. `AnalysisPanel` is the row of the counter and the check boxes; further
+  // buttons of the tab (the trace export) go into its layout.
+  QWidget* AnalysisPanel = nullptr;
+  QSpinBox* Sel_ana_spin = nullptr;
+  QCheckBox *CheckBox1 = nullptr, *CheckBox2 = nullptr, *CheckBox3 = nullptr, *CheckBox4 = nullptr;
+  QScrollArea* AnalysisScrollBox = nullptr;
+  QGroupBox *GroupBox1 = nullptr, *GroupBox2 = nullptr, *GroupBox3 = nullptr, *GroupBox4 = nullptr;
+  class PictureView *AImage = nullptr, *Simage = nullptr, *Phimage = nullptr, *AutoImage = nullptr;
+  QLabel *Label6 = nullptr, *Label7 = nullptr, *Label8 = nullptr, *Label9 = nullptr, *Label10 = nullptr,
+         *Label11 = nullptr, *Label14 = nullptr, *Label15 = nullptr, *Label17 = nullptr;
+  void REFRESH_INSTRUMENTS_OR_SEGYHEADER();
+  void Oscillo();
+  void AmpSpect();
+  void PhSpect();
+  void Autcorr();
+  void UpClick();
+  void standClick();
+  void downClick();
+  void CheckBox1Click();
+  void CheckBox2Click();
+  void CheckBox3Click();
+  void CheckBox4Click();
+  void AImageMouseMove(int X, int Y);
+  void SimageMouseMove(int X, int Y);
+  void PhimageMouseMove(int X, int Y);
+  void AutoImageMouseMove(int X, int Y);
+  // SEGY File Header tab.
+  QScrollArea* SEGYScrollBox = nullptr;
+  QPlainTextEdit* SEGYmemo = nullptr;
+  QPlainTextEdit* SEGYmemo1 = nullptr;
+  void UPDATE_SEGY_SHOTHEADER();
+  // The wheel over either memo scrolls the tab's scroll box by the wheel distance.
+  void SEGYmemoMouseWheel(int delta);
+  // Reflectivity tab.
+  QScrollArea* RefScrollBox = nullptr;
+  PictureView *Graph1 = nullptr, *Graph2 = nullptr;
+  QPushButton *Open_ref_file_butt = nullptr, *Save_ref_file = nullptr, *FLT_BUTT = nullptr;
+  QLabel* Label16 = nullptr;
+  QLineEdit *MinBatEdit = nullptr, *MaxBatEdit = nullptr, *MinRefEdit = nullptr, *MaxRefEdit = nullptr;
+  QTableView* RefGrid = nullptr;
+  class RefGridModel* RefGridData = nullptr;
+  void Open_ref_file_buttClick();
+  void PLOT_REF_CURVES();
+  void FLT_BUTTClick();
+  void Save_ref_fileClick();
+  void graph1MouseDown(int X, int Y);
+  void graph1MouseMove(int X, int Y);
+  void Graph2MouseDown(int X, int Y);
+  void Graph2MouseMove(int X, int Y);
+
  signals:
   // The display settings model changed outside the display-controls window (defaults file).
   void displaySettingsChanged();
@@ -316,6 +369,8 @@ class TKelvoraForm : public QMainWindow, public LogSink {
  private:
   struct PickingArea;
   std::shared_ptr<PickingArea> picking_;  // created and used in kelvora_form_picking.cpp
+  struct InspectionArea;
+  std::shared_ptr<InspectionArea> inspection_;  // created and used in kelvora_form_inspection.cpp
 
  protected:
   void closeEvent(QCloseEvent* e) override;

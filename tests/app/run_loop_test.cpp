@@ -96,7 +96,7 @@ TEST(RunLoop, RangeOfShotsAndItsColumns) {
     EXPECT_TRUE(white(b, 50, 150));
     EXPECT_TRUE(white(b, 51 + res.columns, 150));
     EXPECT_EQ(r.st->NCAMP, 100);
-    EXPECT_FALSE(r.st->MEASURING);
+    EXPECT_TRUE(r.st->MEASURING);  // false only while the run is in progress
   }
 }
 
