@@ -16,12 +16,19 @@
 include(GoogleTest)
 find_package(GTest REQUIRED)
 
+# Qt's runtime folder inside the build folder (without it Qt makes /tmp/runtime-<user>).
+set(TARVOLIN_TEST_RUNTIME_DIR ${CMAKE_BINARY_DIR}/test-runtime)
+file(MAKE_DIRECTORY ${TARVOLIN_TEST_RUNTIME_DIR})
+file(CHMOD ${TARVOLIN_TEST_RUNTIME_DIR} DIRECTORY_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE)
+
 set(TARVOLIN_TEST_ENV
   "TARVOLIN_FIXTURES=${TARVOLIN_FIXTURES_DIR}"
   "TARVOLIN_BUILD_DIR=${CMAKE_BINARY_DIR}"
   "TARVOLIN_TEST_DATA=${CMAKE_SOURCE_DIR}/tests/data"
   "TARVOLIN_BIN_DIR=${CMAKE_BINARY_DIR}/bin"
   "QT_QPA_PLATFORM=offscreen"
+  "XDG_RUNTIME_DIR=${TARVOLIN_TEST_RUNTIME_DIR}"
+  "TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1:suppressions=${CMAKE_SOURCE_DIR}/cmake/tsan.supp"
   "LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/cmake/lsan.supp:print_suppressions=0"
   "UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1")
 
