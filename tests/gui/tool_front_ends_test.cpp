@@ -328,13 +328,13 @@ TEST(ToolFrontEnds, RealPelloryOnFilesWithAwkwardNames) {
       << qPrintable(m.join('\n'));
   EXPECT_TRUE(m.contains("  Bad header ID (195) -- this file is not an XTF format file!")) << qPrintable(m.join('\n'));
 
-  // One-byte samples convert nothing: never reported as traces written.
+  // One-byte samples convert nothing: pellory says so with a failing status, reported as such.
   p.xtf().Memo1->clear();
   const QString bytes = p.copy_fixture("xtf/sidescan-uint8.xtf", "side scan.xtf");
   ASSERT_TRUE(run_xtf(p, {bytes}));
   const QString last = p.xtf().Memo1->toPlainText();
-  EXPECT_TRUE(last.contains("pellory ended with exit status") || last.contains("no traces written")) << qPrintable(last);
-  EXPECT_FALSE(last.contains(" traces written\n")) << qPrintable(last);
+  EXPECT_TRUE(last.contains("pellory ended with exit status")) << qPrintable(last);
+  EXPECT_FALSE(last.contains("traces written")) << qPrintable(last);
 }
 
 TEST(ToolFrontEnds, RealCorvexConvertsFailsAndPrints) {

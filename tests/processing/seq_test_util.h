@@ -15,6 +15,7 @@
 #include "formats/limits.h"
 #include "formats/trace_state.h"
 #include "processing/processing_state.h"
+#include "support/temp_cleanup.h"
 
 namespace tarvolin::seqtest {
 
@@ -40,6 +41,7 @@ inline std::filesystem::path scratch_dir() {
   auto dir = std::filesystem::temp_directory_path() / name;
   std::filesystem::remove_all(dir);
   std::filesystem::create_directories(dir);
+  test_support::remove_at_exit(dir);
   return dir;
 }
 
