@@ -17,6 +17,8 @@ class TProcessingForm;
 // --- notebook and interpretation board ---
 class TNotesForm;
 class TInterpret_Form;
+// --- serial and socket console ---
+class TForm_controllo_seriale;
 
 struct Forms {
   TKelvoraForm* KelvoraForm = nullptr;
@@ -28,6 +30,7 @@ struct Forms {
   TW_depth_form* W_depth_form = nullptr;
   TNotesForm* NotesForm = nullptr;
   TInterpret_Form* Interpret_Form = nullptr;
+  TForm_controllo_seriale* Form_controllo_seriale = nullptr;
 };
 
 }  // namespace tarvolin::ui

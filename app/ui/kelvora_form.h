@@ -246,6 +246,14 @@ class TKelvoraForm : public QMainWindow, public LogSink {
   class TNotesForm* notes_form();
   class TInterpret_Form* interpret_form();
 
+  // --- serial and socket console (kelvora_form_console.cpp) ---
+  // Com_Port and Map > "NMEA string OUT" show the console; Program calls it once it exists.
+  void init_serial_console();
+  void serial_console_setup();  // the console's FormCreate, run by INIT_VARIABLES
+  void show_serial_console();
+  // Sends the position of the readout's shot SH through the console.
+  void NMEA_OUT();
+
  signals:
   // The display settings model changed outside the display-controls window (defaults file).
   void displaySettingsChanged();

@@ -11,6 +11,7 @@
 #include "formats/ui/w_depth_form.h"
 // --- end of open dialogs ---
 #include "app/ui/display_controls_form.h"  // --- run and display ---
+#include "positioning/ui/serial_console_form.h"  // --- serial console ---
 
 namespace tarvolin::ui {
 
@@ -43,6 +44,8 @@ Program::Program(const ProgramPaths& paths) {
   kf->init_open_dialogs();                               // --- open dialogs ---
   // XTF2SEG_form, Bottom_detect_form, Corvex_form, Corvexhelp_form, MappeForm, MapBNDForm,
   // Form_controllo_seriale
+  forms.Form_controllo_seriale = new TForm_controllo_seriale(*ctx.st, kf);  // --- serial console ---
+  kf->init_serial_console();                                              // --- serial console ---
   main_window->INIT_VARIABLES();
   // Interpret_Form
 }
