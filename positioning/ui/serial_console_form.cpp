@@ -364,9 +364,16 @@ void TForm_controllo_seriale::SendButtonClicked() {
   QString s = SendEdit->text();
   if (CrLfCheckBox->isChecked()) s += "\r\n";
   if (s.isEmpty()) return;
-  const QByteArray bytes = s.toUtf8();
-  LOGTRACEMSG('T', bytes);
-  const QString err = send_bytes(bytes);
+  QString err;
+  try {
+    const QByteArray bytes = s.toUtf8();
+    LOGTRACEMSG('T', bytes);
+    err = send_bytes(bytes);
+  } catch (const std::exception& e) {
+    LOGMEMOLINESADD(QStringLiteral("Got exception with %1 at step: Send (%2)")
+                        .arg(SOCKETNOTSERIAL ? "Socket" : "Serial", QString::fromLocal8Bit(e.what())));
+    return;
+  }
   if (err.isEmpty()) return;
   LOGMEMOLINESADD("Error doing Send: " + err);
   const bool gone = SOCKETNOTSERIAL ? (SOC && SOC->state() != QAbstractSocket::ConnectedState) : (SER && !SER->isOpen());

@@ -319,6 +319,27 @@ TEST(SerialConsole, PtyFailedOpensFreeThePortAndOpenWorksAgain) {
   EXPECT_EQ(pty.read(7), "again\r\n");
 }
 
+// Nobody reads the other end: once the pseudo-terminals' buffers are full the write cannot
+// finish within its second, and the send is reported instead of taken for done.
+TEST(SerialConsole, PtySendThatCannotGoOutIsReported) {
+  PtyPair pty;
+  ASSERT_TRUE(pty.ok());
+  Console c;
+  c.f->PortComboBox->setEditText(pty.a);
+  QTest::mouseClick(c.f->ConnectButton, Qt::LeftButton);
+  ASSERT_TRUE(c.connected());
+  int sends = 0;
+  do {
+    c.f->LogMemo->clear();
+    c.send(QString(32000, QChar('x')), false);
+    ASSERT_LE(++sends, 64) << "2 MB went into a pseudo-terminal nobody reads";
+  } while (c.log().size() == 2000);
+  EXPECT_EQ(c.log().size(), 2001);
+  EXPECT_TRUE(c.log().last().startsWith("Error doing Send: ")) << c.log().last().toStdString();
+  // The port itself is still there.
+  EXPECT_TRUE(c.connected());
+}
+
 TEST(SerialConsole, PtyOtherEndGoingAwayDisconnects) {
   auto pty = std::make_unique<PtyPair>();
   ASSERT_TRUE(pty->ok());
@@ -367,6 +388,15 @@ TEST(SerialConsole, SocketOpenSendAndThePeerClosing) {
   QTest::mouseClick(c.f->DisconnectButton, Qt::LeftButton);
   EXPECT_EQ(c.log().last(), "Socket closed");
   EXPECT_TRUE(c.disconnected());
+
+  // The end of the program ends an open connection.
+  Listener l3;
+  c.open_socket("127.0.0.1", l3.port());
+  ASSERT_TRUE(c.connected());
+  ASSERT_TRUE(wait_until([&] { return l3.peer != nullptr; }));
+  c.f.reset();
+  EXPECT_FALSE(c.st->SERIAL_OPEN);
+  EXPECT_TRUE(wait_until([&] { return l3.peer->state() == QAbstractSocket::UnconnectedState; }));
 }
 
 TEST(SerialConsole, SocketRefusedAndBadPortsFailWithoutAnAttempt) {
