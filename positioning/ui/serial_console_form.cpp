@@ -273,26 +273,14 @@ bool TForm_controllo_seriale::open_serial(QString& step) {
     LOGMEMOLINESADD("Error doing Config: " + SER->errorString());
     return false;
   }
-  // A device without modem lines (a pseudo-terminal) refuses RTS and DTR with ENOTTY: logged,
-  // and the port is used all the same. Any other refusal fails the open.
-  auto line = [this](const char* name, const char* fail, bool (QSerialPort::*set)(bool), bool value) {
-    errno = 0;
-    const bool ok = (SER->*set)(value);
-    const int err = errno;
-    if (ok) return true;
-    const QString why = SER->errorString();
-    SER->clearError();
-    if (err == ENOTTY) {
-      LOGMEMOLINESADD(QStringLiteral("%1 not set, the device has no modem lines: %2").arg(name, why));
-      return true;
-    }
-    LOGMEMOLINESADD(QStringLiteral("%1: %2").arg(fail, why));
-    return false;
-  };
   step = "SetRts";
-  if (!line("RTS", "Error setting RTS", &QSerialPort::setRequestToSend, RtsCheckBox->isChecked())) return false;
+  errno = 0;
+  bool set = SER->setRequestToSend(RtsCheckBox->isChecked());
+  if (!modem_line_set(set, errno, "RTS", "Error setting RTS")) return false;
   step = "SetDtr";
-  if (!line("DTR", "Error setting DTR", &QSerialPort::setDataTerminalReady, DtrCheckBox->isChecked())) return false;
+  errno = 0;
+  set = SER->setDataTerminalReady(DtrCheckBox->isChecked());
+  if (!modem_line_set(set, errno, "DTR", "Error setting DTR")) return false;
   connect(SER, &QSerialPort::readyRead, this, [s = SER] { s->readAll(); });  // nothing received is kept
   // A device that went away (or a pseudo-terminal whose other side closed, which reads as a
   // read error at every turn of the event loop) ends the connection.
@@ -305,6 +293,20 @@ bool TForm_controllo_seriale::open_serial(QString& step) {
   });
   opened("Port opened OK");
   return true;
+}
+
+// A device without modem lines (a pseudo-terminal) refuses RTS and DTR with ENOTTY: logged,
+// and the port is used all the same. Any other refusal fails the open.
+bool TForm_controllo_seriale::modem_line_set(bool ok, int err, const char* name, const char* fail) {
+  if (ok) return true;
+  const QString why = SER->errorString();
+  SER->clearError();
+  if (err == ENOTTY) {
+    LOGMEMOLINESADD(QStringLiteral("%1 not set, the device has no modem lines: %2").arg(name, why));
+    return true;
+  }
+  LOGMEMOLINESADD(QStringLiteral("%1: %2").arg(fail, why));
+  return false;
 }
 
 void TForm_controllo_seriale::opened(const QString& text) {

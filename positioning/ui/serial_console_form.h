@@ -85,6 +85,7 @@ class TForm_controllo_seriale : public QWidget {
  private:
   bool open_socket(QString& step);
   bool open_serial(QString& step);
+  bool modem_line_set(bool ok, int err, const char* name, const char* fail);
   void opened(const QString& text);
   void free_link();
   void link_lost(const QString& why);

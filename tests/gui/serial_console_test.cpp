@@ -32,6 +32,7 @@
 #include <functional>
 #include <fcntl.h>
 #include <memory>
+#include <vector>
 #include <poll.h>
 #include <unistd.h>
 
@@ -427,6 +428,33 @@ TEST(SerialConsole, SocketRefusedAndBadPortsFailWithoutAnAttempt) {
     EXPECT_TRUE(c.disconnected());
   }
   TForm_controllo_seriale::connect_timeout_ms = 5000;
+}
+
+// A listener whose queue of unaccepted connections is full drops further connection requests:
+// the connect gives up after the console's time-out, not the system's.
+TEST(SerialConsole, SocketConnectGivesUpAfterItsTimeOut) {
+  QTcpServer s;
+  s.setListenBacklogSize(0);
+  ASSERT_TRUE(s.listen(QHostAddress::LocalHost, 0));
+  s.pauseAccepting();
+  std::vector<std::unique_ptr<QTcpSocket>> queued;
+  for (int i = 0; i < 4; ++i) {
+    queued.push_back(std::make_unique<QTcpSocket>());
+    queued.back()->connectToHost(QHostAddress::LocalHost, s.serverPort());
+    if (!queued.back()->waitForConnected(300)) break;
+  }
+  if (queued.back()->state() == QAbstractSocket::ConnectedState) GTEST_SKIP() << "the listener's queue never filled";
+  TForm_controllo_seriale::connect_timeout_ms = 300;
+  Console c;
+  QElapsedTimer t;
+  t.start();
+  c.open_socket("127.0.0.1", QString::number(s.serverPort()));
+  const qint64 took = t.elapsed();
+  TForm_controllo_seriale::connect_timeout_ms = 5000;
+  EXPECT_TRUE(c.log_has("Error doing Connect: ")) << c.log().join("|").toStdString();
+  EXPECT_EQ(c.log().last(), "Socket not opened");
+  EXPECT_TRUE(c.disconnected());
+  EXPECT_LT(took, 10000);  // the system would wait about two minutes
 }
 
 TEST(SerialConsole, NmeaOutSendsTheShotsSentenceOrLogsWhyNot) {
