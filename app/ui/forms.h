@@ -23,6 +23,8 @@ class TCorvexhelp_form;
 // --- notebook and interpretation board ---
 class TNotesForm;
 class TInterpret_Form;
+// --- serial and socket console ---
+class TForm_controllo_seriale;
 
 struct Forms {
   TKelvoraForm* KelvoraForm = nullptr;
@@ -38,6 +40,7 @@ struct Forms {
   TXTF2SEG_form* XTF2SEG_form = nullptr;
   TCorvex_form* Corvex_form = nullptr;
   TCorvexhelp_form* Corvexhelp_form = nullptr;
+  TForm_controllo_seriale* Form_controllo_seriale = nullptr;
 };
 
 }  // namespace tarvolin::ui

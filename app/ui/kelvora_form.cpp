@@ -329,8 +329,9 @@ QString TKelvoraForm::defaults_path() const {
 }
 
 void TKelvoraForm::INIT_VARIABLES() {
-  // The serial console's set-up runs here once it exists; the decimal separator is set by
-  // the program entry (numbers in files never depend on the locale).
+  // The serial console's set-up first; the decimal separator is set by the program entry
+  // (numbers in files never depend on the locale).
+  serial_console_setup();
   DisplaySettings& d = ctx.display;
   const DefaultsRead r = read_defaults(defaults_path().toStdString());
   std::array<int, 10> v = BUILTIN_DEFAULTS;

@@ -361,6 +361,13 @@ class TKelvoraForm : public QMainWindow, public LogSink {
   void graph1MouseMove(int X, int Y);
   void Graph2MouseDown(int X, int Y);
   void Graph2MouseMove(int X, int Y);
+  // --- serial and socket console (kelvora_form_console.cpp) ---
+  // Com_Port and Map > "NMEA string OUT" show the console; Program calls it once it exists.
+  void init_serial_console();
+  void serial_console_setup();  // the console's FormCreate, run by INIT_VARIABLES
+  void show_serial_console();
+  // Sends the position of the readout's shot SH through the console.
+  void NMEA_OUT();
 
  signals:
   // The display settings model changed outside the display-controls window (defaults file).

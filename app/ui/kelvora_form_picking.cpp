@@ -232,9 +232,12 @@ void TKelvoraForm::pick_at(QImage& picture, int X, int Y, bool bitmaps_tab) {
       r.NOTECOUNT = nb->append_line(QString::fromStdString(*line));
   }
   TWOD_PLOT(picture, X, Y, r.SH, TwoDCheck->isChecked());
-  if (TwoDCheck->isChecked() && TraceState::valid_shot(r.SH)) {
-    const LonLat& ll = st.LONLATBUFFER[r.SH];
-    Edit4->setText(QString::fromStdString(fmt_fixed(ll.lon, 8) + " " + fmt_fixed(ll.lat, 8) + " I.M."));
+  if (TwoDCheck->isChecked()) {
+    if (TraceState::valid_shot(r.SH)) {
+      const LonLat& ll = st.LONLATBUFFER[r.SH];
+      Edit4->setText(QString::fromStdString(fmt_fixed(ll.lon, 8) + " " + fmt_fixed(ll.lat, 8) + " I.M."));
+    }
+    if (st.SERIAL_OPEN) NMEA_OUT();
   }
 }
 

@@ -23,6 +23,7 @@
 #include "formats/ui/dialog_provider.h"
 #include "processing/ui/processing_form.h"
 // --- end of sequence editor ---
+#include "positioning/ui/serial_console_form.h"  // --- serial console ---
 
 namespace tarvolin::ui {
 
@@ -68,6 +69,8 @@ Program::Program(const ProgramPaths& paths) : paths_(paths) {
   forms.Corvex_form->help = forms.Corvexhelp_form;                          // --- tool front ends ---
   // MappeForm, MapBNDForm,
   // Form_controllo_seriale
+  forms.Form_controllo_seriale = new TForm_controllo_seriale(*ctx.st, kf);  // --- serial console ---
+  kf->init_serial_console();                                              // --- serial console ---
   main_window->INIT_VARIABLES();
   // Interpret_Form
 }
