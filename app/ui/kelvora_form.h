@@ -18,6 +18,7 @@
 #include "app/session_file.h"
 #include "app/ui/forms.h"
 #include "formats/log_sink.h"
+#include "formats/ui/dialog_provider.h"
 
 class QAction;
 class QCheckBox;
@@ -212,6 +213,18 @@ class TKelvoraForm : public QMainWindow, public LogSink {
   bool running_ = false;
   bool close_after_run_ = false;
  public:
+
+  // --- navigation files (kelvora_form_nav.cpp) ---
+  void init_nav_commands();
+  void importNavbuttClick();
+  // The window part of the import: the core import, the fix interval shown, Edit2; a refused
+  // file is a message and changes nothing. True when the file was imported.
+  bool IMPORT_NAV(const QString& NOMEFILENAV);
+  void SavenavButtClick();
+  void ExtractNAV1Click();
+  QString nav_folder() const;  // working directory + "/NAV"
+  // OpenNAVDialog: IMPORT and the map's line plot.
+  FileDialogResult run_OpenNAVDialog();
 
   // --- readout, picking, notebook, profile image (kelvora_form_picking.cpp) ---
   // True from the end of a run until a file is opened or the shot dialog runs again; the
