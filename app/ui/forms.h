@@ -17,6 +17,10 @@ class TProcessingForm;
 // --- notebook and interpretation board ---
 class TNotesForm;
 class TInterpret_Form;
+// --- map ---
+class TMappeForm;
+class TMapBNDForm;
+class TPlotOnMapForm;
 
 struct Forms {
   TKelvoraForm* KelvoraForm = nullptr;
@@ -28,6 +32,9 @@ struct Forms {
   TW_depth_form* W_depth_form = nullptr;
   TNotesForm* NotesForm = nullptr;
   TInterpret_Form* Interpret_Form = nullptr;
+  TPlotOnMapForm* PlotOnMapForm = nullptr;  // --- map ---
+  TMappeForm* MappeForm = nullptr;          // --- map ---
+  TMapBNDForm* MapBNDForm = nullptr;        // --- map ---
 };
 
 }  // namespace tarvolin::ui

@@ -11,6 +11,7 @@
 #include "formats/ui/w_depth_form.h"
 // --- end of open dialogs ---
 #include "app/ui/display_controls_form.h"  // --- run and display ---
+#include "positioning/ui/map_bnd_form.h"    // --- map ---
 
 namespace tarvolin::ui {
 
@@ -42,6 +43,7 @@ Program::Program(const ProgramPaths& paths) {
   forms.W_depth_form = new TW_depth_form(*ctx.st, kf);  // --- open dialogs ---
   kf->init_open_dialogs();                               // --- open dialogs ---
   // XTF2SEG_form, Bottom_detect_form, Corvex_form, Corvexhelp_form, MappeForm, MapBNDForm,
+  forms.MapBNDForm = new TMapBNDForm(ctx.map_frame, kf);  // --- map ---
   // Form_controllo_seriale
   main_window->INIT_VARIABLES();
   // Interpret_Form
