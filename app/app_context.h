@@ -12,6 +12,7 @@
 #include "app/readout.h"
 #include "formats/trace_state.h"
 #include "positioning/map_frame.h"
+#include "positioning/map_state.h"
 #include "positioning/positioning_grid.h"
 #include "processing/processing_state.h"
 #include "processing/sequence.h"
@@ -29,6 +30,7 @@ struct AppContext {
 
   // --- map frame ---
   MapFrame map_frame;  // the frame window's eight texts
+  MapState map;        // the map window's picture, zoom and plot settings
 
   // --- open dialogs and input (shot selection, ASCII options, water depth) ---
   // These models live in the trace state, where the core readers reach them: st->shots,

@@ -109,15 +109,6 @@ NavText parse_nav_text(std::string_view text) {
   return out;
 }
 
-std::string bad_lines_message(const std::string& path, const std::vector<BadLine>& bad) {
-  if (bad.empty()) return {};
-  std::string m = "Lines of \"" + path + "\" that are not positions were skipped:";
-  const std::size_t shown = std::min<std::size_t>(bad.size(), 10);
-  for (std::size_t i = 0; i < shown; ++i) m += "\nline " + fmt_int(bad[i].line) + ": \"" + bad[i].text + "\"";
-  if (bad.size() > shown) m += "\n... and " + fmt_int(static_cast<long long>(bad.size() - shown)) + " more";
-  return m;
-}
-
 std::string import_nav_status(const std::string& NOMEFILENAV) {
   return "Import Navigation From :" + file_name_only(NOMEFILENAV);
 }

@@ -41,9 +41,6 @@ struct NavText {
 };
 NavText parse_nav_text(std::string_view text);
 
-// One message for the lines of `path` that could not be read (empty when none).
-std::string bad_lines_message(const std::string& path, const std::vector<BadLine>& bad);
-
 // The status texts of the commands.
 std::string import_nav_status(const std::string& NOMEFILENAV);   // "Import Navigation From :name"
 std::string save_nav_status(const std::string& file_name);       // "Save Navigation To : name"

@@ -225,6 +225,12 @@ class TKelvoraForm : public QMainWindow, public LogSink {
   QString nav_folder() const;  // working directory + "/NAV"
   // OpenNAVDialog: IMPORT and the map's line plot.
   FileDialogResult run_OpenNAVDialog();
+  // --- map (kelvora_form_nav.cpp) ---
+  // Wires Map > Open Form and the map's run-blocked commands; Program calls it once the map
+  // windows exist.
+  void init_map_window();
+  void OpenMapclickClick();
+  class MapHost& map_host();
 
   // --- readout, picking, notebook, profile image (kelvora_form_picking.cpp) ---
   // True from the end of a run until a file is opened or the shot dialog runs again; the
@@ -266,6 +272,8 @@ class TKelvoraForm : public QMainWindow, public LogSink {
  private:
   struct PickingArea;
   std::shared_ptr<PickingArea> picking_;  // created and used in kelvora_form_picking.cpp
+  struct MapArea;
+  std::shared_ptr<MapArea> map_;  // the map window's host, kelvora_form_nav.cpp
 
  protected:
   void closeEvent(QCloseEvent* e) override;

@@ -1,5 +1,9 @@
-// Positioning tab IMPORT and SAVE, File > Save Positioning and File > Extract NAV from SEGY.
+// Positioning tab IMPORT and SAVE, File > Save Positioning, File > Extract NAV from SEGY, and
+// the map window's view of the main window.
 #include <QAction>
+#include <QCoreApplication>
+#include <QPlainTextEdit>
+#include <QTextDocument>
 #include <QCheckBox>
 #include <QDir>
 #include <QFileInfo>
@@ -13,6 +17,9 @@
 #include "formats/trace_state.h"
 #include "formats/ui/dialog_provider.h"
 #include "positioning/nav_files.h"
+#include "app/ui/notes_form.h"
+#include "positioning/ui/map_host.h"
+#include "positioning/ui/mappe_form.h"
 
 namespace tarvolin::ui {
 
@@ -25,6 +32,69 @@ const char* const SEGY_FILTER = "SEG-Y|*.seg;*.SEG;*.sgy;*.SGY|Any File|*.*";
 QString q(const std::string& s) { return QString::fromStdString(s); }
 
 }  // namespace
+
+struct TKelvoraForm::MapArea : public MapHost {
+  explicit MapArea(TKelvoraForm& f) : form(f) {}
+  TKelvoraForm& form;
+  bool go_was_enabled = false;
+
+  QString working_dir() const override { return q(form.st.WORKINGDIRNAME); }
+  bool notes_visible() const override {
+    const TNotesForm* nb = form.picking_ ? form.notes_form() : nullptr;
+    return nb && nb->isVisible();
+  }
+  int notes_next_index() const override {
+    const QTextDocument* d = form.notes_form()->Memo1->document();
+    return d->isEmpty() ? 0 : d->blockCount();
+  }
+  int append_note(const QString& line) override { return form.notes_form()->append_line(line); }
+  void set_note_count(int index) override { form.ctx.readout.NOTECOUNT = index; }
+  void open_notebook(const QString& dir) override {
+    TNotesForm* nb = form.notes_form();
+    nb->OpenDialog1InitialDir = dir;
+    if (nb->OpenClick()) nb->show();
+  }
+  QColor pen_color() const override { return form.ColorDialog1Color; }
+  QFont pen_font() const override { return form.FontDialog1Font; }
+  bool interactive_mapping() const override { return form.TwoDCheck->isChecked(); }
+  void set_edit4(const QString& text) override {
+    form.Edit4->setText(text);
+    form.Edit4->repaint();
+  }
+  bool stop_requested() const override { return form.st.STOPFLAG; }
+  void clear_stop() override { form.st.STOPFLAG = false; }
+  void set_current_file(const QString& name) override { form.CURRENTFILE = name; }
+  FileDialogResult run_nav_dialog() override { return form.run_OpenNAVDialog(); }
+  void pump_events() override { QCoreApplication::processEvents(); }
+  void plotting(bool on) override {
+    // No run starts while a plot draws (it pumps events between files).
+    if (on) {
+      go_was_enabled = form.Playbutt->isEnabled();
+      form.Playbutt->setEnabled(false);
+    } else {
+      form.Playbutt->setEnabled(go_was_enabled);
+    }
+  }
+};
+
+MapHost& TKelvoraForm::map_host() {
+  if (!map_) map_ = std::make_shared<MapArea>(*this);
+  return *map_;
+}
+
+void TKelvoraForm::init_map_window() {
+  TMappeForm* map = forms.MappeForm;
+  if (!map) return;
+  OpenMapclick->setEnabled(true);
+  connect(OpenMapclick, &QAction::triggered, this, &TKelvoraForm::OpenMapclickClick);
+  // Plots and the sampling wait for the end of a run.
+  run_blocked_actions << map->run_blocked_actions();
+  run_blocked_widgets << map->run_blocked_widgets();
+}
+
+void TKelvoraForm::OpenMapclickClick() {
+  if (forms.MappeForm) forms.MappeForm->OpenMapclickClick();
+}
 
 void TKelvoraForm::init_nav_commands() {
   importNavbutt->setEnabled(true);

@@ -27,6 +27,7 @@
 #include "app/ui/notes_form.h"
 #include "formats/text_numbers.h"
 #include "formats/ui/dialog_provider.h"
+#include "positioning/ui/mappe_form.h"
 
 namespace tarvolin::ui {
 
@@ -224,6 +225,7 @@ void TKelvoraForm::DisplayMouseDown(Qt::MouseButton BUTTON, int X, int Y) {
     if (TwoDCheck->isChecked() && TraceState::valid_shot(r.SH)) {
       const LonLat& ll = st.LONLATBUFFER[r.SH];
       Edit4->setText(QString::fromStdString(fmt_fixed(ll.lon, 8) + " " + fmt_fixed(ll.lat, 8) + " I.M."));
+      if (forms.MappeForm) forms.MappeForm->mark_pick(ll.lon, ll.lat, r.SH);  // once the map is open
     }
     display_updated();
   }

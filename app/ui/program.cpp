@@ -12,6 +12,8 @@
 // --- end of open dialogs ---
 #include "app/ui/display_controls_form.h"  // --- run and display ---
 #include "positioning/ui/map_bnd_form.h"    // --- map ---
+#include "positioning/ui/mappe_form.h"      // --- map ---
+#include "positioning/ui/plot_on_map_form.h"  // --- map ---
 
 namespace tarvolin::ui {
 
@@ -39,11 +41,15 @@ Program::Program(const ProgramPaths& paths) {
   // AsciiSelectForm
   forms.AsciiSelectForm = new TAsciiSelectForm(*ctx.st, kf);  // --- open dialogs ---
   // NotesForm, TimeSliceForm, BMPForm, PlotOnMapForm, Trace_Plot_Form
+  forms.PlotOnMapForm = new TPlotOnMapForm(ctx.map, kf);  // --- map ---
   // W_depth_form
   forms.W_depth_form = new TW_depth_form(*ctx.st, kf);  // --- open dialogs ---
   kf->init_open_dialogs();                               // --- open dialogs ---
   // XTF2SEG_form, Bottom_detect_form, Corvex_form, Corvexhelp_form, MappeForm, MapBNDForm,
-  forms.MapBNDForm = new TMapBNDForm(ctx.map_frame, kf);  // --- map ---
+  forms.MappeForm = new TMappeForm(ctx.map, ctx.map_frame, kf->map_host(), kf);  // --- map ---
+  forms.MapBNDForm = new TMapBNDForm(ctx.map_frame, kf);                         // --- map ---
+  forms.MappeForm->set_partners(forms.MapBNDForm, forms.PlotOnMapForm);           // --- map ---
+  kf->init_map_window();                                                         // --- map ---
   // Form_controllo_seriale
   main_window->INIT_VARIABLES();
   // Interpret_Form

@@ -209,16 +209,11 @@ TEST(NavSave, NumbersUseThePointUnderAGermanLocale) {
   EXPECT_EQ(n.pos.grid.Cells(2), "2 0 0 0 0 0 43.00000000 12.75000000");
 }
 
-TEST(NavText, BadLinesAreCollectedForOneMessage) {
+TEST(NavText, BadLinesAreCollectedWithTheirNumbersAndText) {
   const NavText t = parse_nav_text("# c\n1 0 0 0 0 0 40 5\nrubbish\n\n2 0 0 0 0 0 40 5\n3 0 0\r\n");
   ASSERT_EQ(t.fixes.size(), 2u);
   EXPECT_EQ(t.fixes[1].line, 5);
   ASSERT_EQ(t.bad.size(), 2u);
   EXPECT_EQ(t.bad[0].line, 3);
   EXPECT_EQ(t.bad[1].text, "3 0 0");
-  const std::string m = bad_lines_message("/x/L.NAV", t.bad);
-  EXPECT_NE(m.find("/x/L.NAV"), std::string::npos);
-  EXPECT_NE(m.find("line 3: \"rubbish\""), std::string::npos);
-  EXPECT_NE(m.find("line 6: \"3 0 0\""), std::string::npos);
-  EXPECT_EQ(bad_lines_message("/x/L.NAV", {}), "");
 }
