@@ -194,6 +194,9 @@ SampleResult sample_map(const QImage& picture, const MapFrame& f, const std::str
     if (progress && span != 0)
       progress(int(std::clamp<long long>((static_cast<long long>(i) - v->xmin) * 100 / span, 0, 100)));
   }
+  // The last column of the frame inside the picture, odd or even, ends the progress.
+  if (progress && span != 0 && last_col >= first_col)
+    progress(int(std::clamp<long long>((static_cast<long long>(last_col) - v->xmin) * 100 / span, 0, 100)));
   out.write(buf);
   r.error = out.commit();
   return r;
