@@ -45,6 +45,7 @@ void MapState::set_base(const QImage& image) {
   picture = base;
   W = base.width();
   H = base.height();
+  drawn = false;
   zoom_tenths = 10;
   ZFACTOR_MAP = 1.0;
   ZFSTRING = "1.00";
@@ -58,11 +59,13 @@ bool Zoom_Execute(MapState& m, int tenths) {
   } else {
     const long long w = static_cast<long long>(m.W) * tenths / 10;
     const long long h = static_cast<long long>(m.H) * tenths / 10;
-    if (w < 1 || h < 1 || w * h > MapState::MAX_PIXELS || m.picture.isNull()) return false;
-    next = m.picture.scaled(int(w), int(h), Qt::IgnoreAspectRatio, Qt::FastTransformation);
+    const QImage& source = m.drawn ? m.picture : m.base;
+    if (w < 1 || h < 1 || w * h > MapState::MAX_PIXELS || source.isNull()) return false;
+    next = source.scaled(int(w), int(h), Qt::IgnoreAspectRatio, Qt::FastTransformation);
     if (next.isNull()) return false;
   }
   m.picture = std::move(next);
+  if (tenths == 10) m.drawn = false;
   m.zoom_tenths = tenths;
   m.ZFACTOR_MAP = tenths / 10.0;
   m.ZFSTRING = fmt_fixed(m.ZFACTOR_MAP, 2);
@@ -110,6 +113,7 @@ bool DRAW_POINT_ONMAP(MapState& m, const MapFrame& f, double LON, double LAT, co
     }
     n = *shot;
   }
+  m.drawn = true;
   QPainter p(&m.picture);
   mark_painter(p, m);
   if (full) {
@@ -132,6 +136,7 @@ bool DRAW_POINT_ONMAP(MapState& m, const MapFrame& f, double LON, double LAT, co
 bool DRAW_LINE_LABEL(MapState& m, const MapFrame& f, double LON, double LAT, const std::string& NOME) {
   int XM = 0, YM = 0;
   if (m.picture.isNull() || !shown_pixel(m, f, LON, LAT, XM, YM, nullptr)) return false;
+  m.drawn = true;
   QPainter p(&m.picture);
   mark_painter(p, m);
   text_at(p, XM - 5, YM - 5, NOME);

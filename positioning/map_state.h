@@ -33,6 +33,7 @@ struct MapState {
   bool plotting = false;     // a line or point plot is drawing
 
   QImage picture;  // as shown: zoomed, drawings included
+  bool drawn = false;  // the picture differs from the zoom-1 one beyond its zoom (marks, edits)
   QImage base;     // the picture at zoom 1 as loaded (or built in), without drawings
   QString picture_file;  // the picture file last opened, empty for the built-in one
   QPen pen{Qt::black};   // canvas pen (colour; width 1 for marks)
@@ -44,7 +45,8 @@ struct MapState {
 
 // Zoom_Execute with the factor tenths / 10: tenths = 10 restores the zoom-1 picture (drawings
 // dropped); otherwise the picture as shown is stretched (nearest pixel) to trunc(W * Z) x
-// trunc(H * Z). Refused (false, nothing changed) below 0.1, beyond MAX_PIXELS, or when the
+// trunc(H * Z) — from the zoom-1 picture while nothing has been drawn, so that steps without
+// drawings never degrade it. Refused (false, nothing changed) below 0.1, beyond MAX_PIXELS, or when the
 // picture cannot be allocated.
 bool Zoom_Execute(MapState& m, int tenths);
 

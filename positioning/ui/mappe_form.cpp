@@ -297,6 +297,7 @@ void TMappeForm::OpenClick() {
 
 void TMappeForm::NewClick() {
   m_.picture.fill(Qt::white);
+  m_.drawn = true;
   picture_changed();
 }
 
@@ -333,6 +334,7 @@ void TMappeForm::PasteClick() {
   img.fill(Qt::white);
   QPainter(&img).drawImage(0, 0, pasted);
   m_.picture = img;
+  m_.drawn = true;
   picture_changed();
 }
 

@@ -10,6 +10,10 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QFile>
+#include <QGuiApplication>
+#include <QScrollArea>
+#include <QTest>
 #include <QTextBlock>
 #include <cstdlib>
 #include <map>
@@ -97,12 +101,18 @@ TEST(MapWindow, ZoomStepsInTenthsAndOneToOneRestoresEveryPixel) {
   MapFixture x;
   x.f().OpenMapclick->trigger();
   const QImage original = x.m().picture;
-  // A mark, then ten steps up: drawings are carried along.
-  x.map().mark_pick(12.5, 42.5, 7);
+  // Ten steps up without drawings: the zoom-1 picture stretched once, not ten times.
   for (int i = 0; i < 10; ++i) x.map().ZoomIn->click();
   EXPECT_EQ(x.map().Label1->text(), "2.00");
   EXPECT_EQ(x.m().ZFACTOR_MAP, 2.0);
   EXPECT_EQ(x.m().picture.size(), QSize(6360, 3720));
+  EXPECT_TRUE(x.m().picture == original.scaled(6360, 3720, Qt::IgnoreAspectRatio, Qt::FastTransformation));
+  // A mark is carried along by the next step.
+  x.map().mark_pick(12.5, 42.5, 10);
+  int Y = 0, X = 0;
+  ASSERT_TRUE(LongLatToYX(x.p->ctx.map_frame, 12.5, 42.5, CARTESIAN, Y, X));
+  x.map().ZoomIn->click();
+  EXPECT_EQ(x.at(X * 21 / 10, Y * 21 / 10), BLACK) << "the small cross's centre";
   x.map().Zoom11->click();
   EXPECT_EQ(x.map().Label1->text(), "1.00");
   EXPECT_TRUE(x.m().picture == original) << "1:1 restores the built-in picture, marks dropped";
@@ -387,4 +397,41 @@ TEST(MapWindow, PlotsWaitForTheEndOfARun) {
   EXPECT_TRUE(x.f().run_blocked_actions.contains(x.map().NAVFile1));
   EXPECT_TRUE(x.f().run_blocked_actions.contains(x.map().XYFile1));
   EXPECT_TRUE(x.f().run_blocked_widgets.contains(x.map().START));
+}
+
+TEST(MapScreenshot, DemoLinePlottedOnTheBuiltInMap) {
+  if (QGuiApplication::platformName() != "xcb") GTEST_SKIP() << "needs an X display (runs under xvfb-run)";
+  MapFixture x;
+  const QString seg = x.work + "/demo_line.sgy";
+  ASSERT_EQ(std::system((std::string(TARVOLIN_BIN_DIR) + "/make_demo_line '" + seg.toStdString() + "' >/dev/null").c_str()), 0);
+  // The demo fixes: extracted from the line's trace headers, every 5th shot.
+  x.f().HdrSelect->setValue(5);
+  x.dlg->file_answers.push_back({{seg}, 1});
+  x.f().ExtractNAV1->setEnabled(true);
+  x.f().ExtractNAV1->trigger();
+  ASSERT_TRUE(QFile::exists(x.work + "/NAV/demo_line.NAV"));
+
+  x.f().OpenMapclick->trigger();
+  for (int i = 0; i < 10; ++i) x.map().ZoomIn->click();
+  x.dlg->color_answers.push_back(QColor(Qt::red));
+  x.map().Color1->trigger();
+  x.dlg->file_answers.push_back({{x.work + "/NAV/demo_line.NAV"}, 1});
+  x.map().NAVFile1->trigger();
+  EXPECT_EQ(x.f().Edit4->text(), "demo_line");
+
+  x.map().resize(776, 667);
+  x.map().move(0, 0);
+  x.map().show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&x.map()));
+  int Y = 0, X = 0;
+  ASSERT_TRUE(LongLatToYX(x.p->ctx.map_frame, 10.25, 43.5, CARTESIAN, Y, X));
+  x.map().ScrollBox1->ensureVisible(X * 2, Y * 2, 300, 250);
+  QTest::qWait(300);
+  const QImage shot = x.map().grab().toImage();
+  const char* build = std::getenv("TARVOLIN_BUILD_DIR");
+  ASSERT_TRUE(shot.save(QString(build ? build : ".") + "/map_demo_line.png"));
+  int red = 0;
+  for (int y = 0; y < shot.height(); ++y)
+    for (int xx = 0; xx < shot.width(); ++xx) red += shot.pixelColor(xx, y) == QColor(Qt::red);
+  EXPECT_GT(red, 20) << "the line's marks and name are on screen";
 }
