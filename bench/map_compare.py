@@ -10,7 +10,7 @@ import os
 import shutil
 import subprocess
 import sys
-import time
+import timeit
 
 import numpy as np
 
@@ -20,15 +20,6 @@ from timing import best_time  # noqa: E402
 BENCH, PNG = sys.argv[1], os.path.abspath(sys.argv[2])
 DIR = os.environ.get("MAP_BENCH_DIR", "/tmp/tarvolin_map_bench")
 REPS = 3
-
-
-def best(fn):
-    times = []
-    for _ in range(REPS):
-        t0 = time.perf_counter()
-        fn()
-        times.append(time.perf_counter() - t0)
-    return min(times)
 
 
 def main():
@@ -42,7 +33,7 @@ def main():
             for i in range(80000):
                 f.write("%d 2026 360 %d %d %d %.8f %.8f\r\n" % (i + 1, (i // 3600) % 24, (i // 60) % 60, i % 60,
                                                               lat[i], lon[i]))
-        t_loadtxt = best(lambda: np.loadtxt(nav))
+        t_loadtxt = min(timeit.repeat(lambda: np.loadtxt(nav), number=1, repeat=REPS))
         env = dict(os.environ, MAP_BENCH_NAV=nav, MAP_BENCH_PNG=PNG, MAP_BENCH_DIR=DIR)
         res = subprocess.run([BENCH, "--benchmark_format=json", "--benchmark_repetitions=3",
                               "--benchmark_report_aggregates_only=true"],

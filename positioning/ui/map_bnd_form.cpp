@@ -15,8 +15,18 @@
 namespace tarvolin::ui {
 
 namespace {
-const char* const BND_FILTER = "Map Boundaries|*.BND;*.bnd";
+
+// OpenDialog1 and SaveDialog1: frame files.
+FileDialogSpec bnd_dialog(const char* title, const QString& dir) {
+  FileDialogSpec spec;
+  spec.title = title;
+  spec.dir = dir;
+  spec.filter = "Map Boundaries|*.BND;*.bnd";
+  spec.default_ext = ".BND";
+  return spec;
 }
+
+}  // namespace
 
 TMapBNDForm::TMapBNDForm(MapFrame& frame, QWidget* parent) : QWidget(parent, Qt::Window), frame_(frame) {
   setObjectName("MapBNDForm");
@@ -102,12 +112,7 @@ void TMapBNDForm::refresh() {
 }
 
 void TMapBNDForm::LoadBNDFile1Click() {
-  FileDialogSpec spec;
-  spec.title = "Load Boundaries";
-  spec.dir = OpenDialog1InitialDir;
-  spec.filter = BND_FILTER;
-  spec.default_ext = ".BND";
-  const FileDialogResult r = dialogs().open_files(this, spec);
+  const FileDialogResult r = dialogs().open_files(this, bnd_dialog("Load Boundaries", OpenDialog1InitialDir));
   if (!r.ok()) return;
   const QString name = r.files.first();
   const std::string err = load_frame_file(frame_, name.toStdString());
@@ -119,11 +124,7 @@ void TMapBNDForm::LoadBNDFile1Click() {
 }
 
 void TMapBNDForm::SaveBoundaries1Click() {
-  FileDialogSpec spec;
-  spec.title = "Save Boundaries";
-  spec.dir = SaveDialog1InitialDir;
-  spec.filter = BND_FILTER;
-  spec.default_ext = ".BND";
+  FileDialogSpec spec = bnd_dialog("Save Boundaries", SaveDialog1InitialDir);
   spec.confirm_overwrite = true;
   spec.must_exist = false;
   const FileDialogResult r = dialogs().save_file(this, spec);

@@ -28,6 +28,7 @@
 #include "positioning/ui/plot_on_map_form.h"
 #include "support/qt_print.h"
 #include "support/test_program.h"
+#include "support/whole_file.h"
 
 using namespace tarvolin;
 using namespace tarvolin::ui;
@@ -38,12 +39,7 @@ const QColor WHITE(Qt::white), BLACK(Qt::black);
 
 void put(const QString& p, const std::string& text) { std::ofstream(p.toStdString(), std::ios::binary) << text; }
 
-std::string slurp(const QString& p) {
-  std::ifstream in(p.toStdString(), std::ios::binary);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
-}
+std::string slurp(const QString& p) { return tarvolin_test::whole_file(p.toStdString()); }
 
 QStringList memo_lines(const QPlainTextEdit* m) {
   QStringList l;

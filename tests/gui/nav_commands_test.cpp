@@ -15,18 +15,15 @@
 #include "app/ui/kelvora_form.h"
 #include "support/test_program.h"
 #include "app/run_test_util.h"
+#include "support/whole_file.h"
 
 using namespace tarvolin;
 using namespace tarvolin::ui;
 
 namespace {
 
-std::string slurp(const std::string& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
-}
+using tarvolin_test::whole_file;
+std::string slurp(const std::string& p) { return whole_file(p); }
 
 void put(const std::string& p, const std::string& text) { std::ofstream(p, std::ios::binary) << text; }
 

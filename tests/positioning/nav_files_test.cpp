@@ -15,6 +15,7 @@
 #include "positioning/nav_files.h"
 #include "positioning/positioning_grid.h"
 #include "positioning/save_text.h"
+#include "support/whole_file.h"
 
 using namespace tarvolin;
 
@@ -44,12 +45,8 @@ class TempDir {
   std::filesystem::path path_;
 };
 
-std::string slurp(const std::string& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
-}
+using tarvolin_test::whole_file;
+std::string slurp(const std::string& p) { return whole_file(p); }
 
 struct Nav {
   std::unique_ptr<TraceState> st = std::make_unique<TraceState>();
