@@ -5,7 +5,8 @@ usage: nav_oracle.py PROBE WRITE_TEST_SEGY
    imported position equals numpy.interp of the fixes within 1e-9 degrees.
 2. The extraction of a segyio-written file: one line per trace ("j year day hour minute second
    lat lon " CR LF) whose coordinates are segyio's source coordinates (arc-seconds, scalar -100)
-   at 8 decimals; a fix interval larger than the trace count gives an empty file.
+   at 8 decimals; a fix interval larger than the trace count, or a file without traces, gives an
+   empty file.
 """
 import os
 import subprocess
@@ -65,6 +66,12 @@ def check_extract(probe, writer, tmp):
         assert res.stdout.split() == ["37", str(37 // every)], res.stdout
     res = subprocess.run([probe, "extract", seg, out, "38"], check=True, capture_output=True, text=True)
     assert open(out, "rb").read() == b"", "interval beyond the traces"
+    # A reel header without traces: an empty file.
+    empty = os.path.join(tmp, "empty.sgy")
+    with open(seg, "rb") as f, open(empty, "wb") as g:
+        g.write(f.read(3600))
+    res = subprocess.run([probe, "extract", empty, out, "1"], check=True, capture_output=True, text=True)
+    assert res.stdout.split() == ["0", "0"] and open(out, "rb").read() == b"", "no traces"
     print("extract: 37 traces match segyio")
 
 
