@@ -14,6 +14,7 @@
 #include <QGuiApplication>
 #include <QScrollArea>
 #include <QTest>
+#include <QTimer>
 #include <QTextBlock>
 #include <cstdlib>
 #include <map>
@@ -251,6 +252,26 @@ TEST(MapWindow, LinePlotsLabelTheLineAndNameTheLinesTheyCannotRead) {
   EXPECT_EQ(x.black_in(75, 15, 85, 25), 0) << "notes.txt is not plotted";
   ASSERT_EQ(x.dlg->messages.size(), 1);
   EXPECT_TRUE(x.dlg->messages[0].contains("notes.txt"));
+}
+
+TEST(MapWindow, StopEndsALinePlotBeforeItsNextFileAndGoWaitsForThePlot) {
+  MapFixture x;
+  x.open_white_picture();
+  QDir(x.work).mkpath("NAV");
+  put(x.work + "/NAV/a.NAV", "100 0 0 0 0 0 5.0 5.0\n");
+  x.f().Playbutt->setEnabled(true);
+  bool go_during_plot = true;
+  // STOP pressed while the plot pumps events before its first file.
+  QTimer::singleShot(0, [&] {
+    go_during_plot = x.f().Playbutt->isEnabled();
+    x.f().STOPButt->click();
+  });
+  x.dlg->file_answers.push_back({{x.work + "/NAV/a.NAV"}, 1});
+  x.map().NAVFile1->trigger();
+  EXPECT_FALSE(go_during_plot);
+  EXPECT_TRUE(x.f().Playbutt->isEnabled());
+  EXPECT_FALSE(x.st->STOPFLAG);
+  EXPECT_EQ(x.black_in(0, 0, 199, 149), 0) << "nothing plotted after STOP";
 }
 
 TEST(MapWindow, PointFilesAndInteractiveMappingDrawTheFullMark) {
