@@ -1,23 +1,23 @@
 // Positioning tab IMPORT and SAVE, File > Save Positioning, File > Extract NAV from SEGY, and
 // the map window's view of the main window.
 #include <QAction>
-#include <QCoreApplication>
-#include <QPlainTextEdit>
-#include <QTextDocument>
 #include <QCheckBox>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QTextDocument>
 
 #include "app/ui/kelvora_form.h"
+#include "app/ui/notes_form.h"
 #include "formats/input_files.h"
 #include "formats/trace_state.h"
 #include "formats/ui/dialog_provider.h"
 #include "positioning/nav_files.h"
-#include "app/ui/notes_form.h"
 #include "positioning/ui/map_host.h"
 #include "positioning/ui/mappe_form.h"
 
