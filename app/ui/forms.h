@@ -25,6 +25,10 @@ class TNotesForm;
 class TInterpret_Form;
 // --- serial and socket console ---
 class TForm_controllo_seriale;
+// --- map ---
+class TMappeForm;
+class TMapBNDForm;
+class TPlotOnMapForm;
 
 struct Forms {
   TKelvoraForm* KelvoraForm = nullptr;
@@ -41,6 +45,9 @@ struct Forms {
   TCorvex_form* Corvex_form = nullptr;
   TCorvexhelp_form* Corvexhelp_form = nullptr;
   TForm_controllo_seriale* Form_controllo_seriale = nullptr;
+  TPlotOnMapForm* PlotOnMapForm = nullptr;  // --- map ---
+  TMappeForm* MappeForm = nullptr;          // --- map ---
+  TMapBNDForm* MapBNDForm = nullptr;        // --- map ---
 };
 
 }  // namespace tarvolin::ui

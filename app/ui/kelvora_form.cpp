@@ -93,6 +93,7 @@ TKelvoraForm::TKelvoraForm(AppContext& c, Forms& f, const ProgramPaths& p, QWidg
   init_picking_commands();
   init_tool_commands();
   init_inspection_commands();
+  init_nav_commands();
 
   // FormCreate: the working-directory dialog is the first thing the user sees.
   Working_dirclickClick();

@@ -19,6 +19,7 @@
 #include "app/ui/forms.h"
 #include "formats/input_files.h"
 #include "formats/log_sink.h"
+#include "formats/ui/dialog_provider.h"
 
 class QAction;
 class QCheckBox;
@@ -222,6 +223,24 @@ class TKelvoraForm : public QMainWindow, public LogSink {
   bool close_after_run_ = false;
  public:
 
+  // --- navigation files (kelvora_form_nav.cpp) ---
+  void init_nav_commands();
+  void importNavbuttClick();
+  // The window part of the import: the core import, the fix interval shown, Edit2; a refused
+  // file is a message and changes nothing. True when the file was imported.
+  bool IMPORT_NAV(const QString& NOMEFILENAV);
+  void SavenavButtClick();
+  void ExtractNAV1Click();
+  QString nav_folder() const;  // working directory + "/NAV"
+  // OpenNAVDialog: IMPORT and the map's line plot.
+  FileDialogResult run_OpenNAVDialog();
+  // --- map (kelvora_form_nav.cpp) ---
+  // Wires Map > Open Form and the map's run-blocked commands; Program calls it once the map
+  // windows exist.
+  void init_map_window();
+  void OpenMapclickClick();
+  class MapHost& map_host();
+
   // --- readout, picking, notebook, profile image (kelvora_form_picking.cpp) ---
   // True from the end of a run until a file is opened or the shot dialog runs again; the
   // cursor readout works only while it is true.
@@ -378,6 +397,8 @@ class TKelvoraForm : public QMainWindow, public LogSink {
   std::shared_ptr<PickingArea> picking_;  // created and used in kelvora_form_picking.cpp
   struct InspectionArea;
   std::shared_ptr<InspectionArea> inspection_;  // created and used in kelvora_form_inspection.cpp
+  struct MapArea;
+  std::shared_ptr<MapArea> map_;  // the map window's host, kelvora_form_nav.cpp
 
  protected:
   void closeEvent(QCloseEvent* e) override;

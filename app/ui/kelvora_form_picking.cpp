@@ -27,6 +27,7 @@
 #include "app/ui/notes_form.h"
 #include "formats/text_numbers.h"
 #include "formats/ui/dialog_provider.h"
+#include "positioning/ui/mappe_form.h"
 
 namespace tarvolin::ui {
 
@@ -236,6 +237,7 @@ void TKelvoraForm::pick_at(QImage& picture, int X, int Y, bool bitmaps_tab) {
     if (TraceState::valid_shot(r.SH)) {
       const LonLat& ll = st.LONLATBUFFER[r.SH];
       Edit4->setText(QString::fromStdString(fmt_fixed(ll.lon, 8) + " " + fmt_fixed(ll.lat, 8) + " I.M."));
+      if (forms.MappeForm) forms.MappeForm->mark_pick(ll.lon, ll.lat, r.SH);  // once the map is open
     }
     if (st.SERIAL_OPEN) NMEA_OUT();
   }

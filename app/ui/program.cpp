@@ -24,6 +24,9 @@
 #include "processing/ui/processing_form.h"
 // --- end of sequence editor ---
 #include "positioning/ui/serial_console_form.h"  // --- serial console ---
+#include "positioning/ui/map_bnd_form.h"    // --- map ---
+#include "positioning/ui/mappe_form.h"      // --- map ---
+#include "positioning/ui/plot_on_map_form.h"  // --- map ---
 
 namespace tarvolin::ui {
 
@@ -68,6 +71,16 @@ Program::Program(const ProgramPaths& paths) : paths_(paths) {
   forms.Corvexhelp_form = new TCorvexhelp_form(kf->tools_folder(), kf);    // --- tool front ends ---
   forms.Corvex_form->help = forms.Corvexhelp_form;                          // --- tool front ends ---
   // MappeForm, MapBNDForm,
+  // NotesForm, TimeSliceForm, BMPForm, PlotOnMapForm, Trace_Plot_Form
+  forms.PlotOnMapForm = new TPlotOnMapForm(ctx.map, kf);  // --- map ---
+  // W_depth_form
+  forms.W_depth_form = new TW_depth_form(*ctx.st, kf);  // --- open dialogs ---
+  kf->init_open_dialogs();                               // --- open dialogs ---
+  // XTF2SEG_form, Bottom_detect_form, Corvex_form, Corvexhelp_form, MappeForm, MapBNDForm,
+  forms.MappeForm = new TMappeForm(ctx.map, ctx.map_frame, kf->map_host(), kf);  // --- map ---
+  forms.MapBNDForm = new TMapBNDForm(ctx.map_frame, kf);                         // --- map ---
+  forms.MappeForm->set_partners(forms.MapBNDForm, forms.PlotOnMapForm);           // --- map ---
+  kf->init_map_window();                                                         // --- map ---
   // Form_controllo_seriale
   forms.Form_controllo_seriale = new TForm_controllo_seriale(*ctx.st, kf);  // --- serial console ---
   kf->init_serial_console();                                              // --- serial console ---
