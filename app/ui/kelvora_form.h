@@ -275,9 +275,6 @@ class TKelvoraForm : public QMainWindow, public LogSink {
   int W = 0, H = 0;         // the picture's size as imported
   QString NAVFILENAME;
   class SectionFrameHost& section_frame_host();
-  // Imports a navigation file into the positioning grid (the navigation files' area sets it);
-  // false when it could not.
-  std::function<bool(const QString& nav_file)> import_nav;
   QGroupBox* GroupBox9 = nullptr;   // "File"
   QPushButton* importbmp = nullptr;
   QPushButton* ConvertButt = nullptr;

@@ -179,6 +179,7 @@ void TKelvoraForm::init_bitmap_commands() {
 void TKelvoraForm::importbmpClick() {
   BNDfilecheck->setChecked(false);
   NAVFilecheck->setChecked(false);
+  ctx.positioning.NAVFilecheck = false;
   ClearNavButtClick();
   StartSweep->setValue(0);
   CLOSE_FILES(st);
@@ -205,14 +206,10 @@ void TKelvoraForm::importbmpClick() {
         H = Image2.height();
         Zoom_execute(10);
         NAVFILENAME = QDir(QString::fromStdString(st.WORKINGDIRNAME)).filePath("NAV/" + QFileInfo(file).completeBaseName() + ".NAV");
-        if (QFileInfo::exists(NAVFILENAME)) {
-          if (!import_nav) {
-            dialogs().message(this, "The navigation file " + NAVFILENAME +
-                                        " was found, but navigation files cannot be imported in this build.");
-          } else if (import_nav(NAVFILENAME)) {
-            Edit3->setText("NAV File : " + QFileInfo(NAVFILENAME).fileName());
-            NAVFilecheck->setChecked(true);
-          }
+        if (QFileInfo::exists(NAVFILENAME) && IMPORT_NAV(NAVFILENAME)) {
+          Edit3->setText("NAV File : " + QFileInfo(NAVFILENAME).fileName());
+          ctx.positioning.NAVFilecheck = true;
+          NAVFilecheck->setChecked(true);
         }
       }
     }

@@ -141,6 +141,7 @@ void TKelvoraForm::importNavbuttClick() {
   // refused one leaves both boxes, so no run reads positions from an empty grid.
   if (!r.ok() || !IMPORT_NAV(r.files.first())) return;
   ctx.positioning.NAVFilecheck = true;
+  if (NAVFilecheck) NAVFilecheck->setChecked(true);  // the Bitmaps tab shows the flag
   Keep_NAV_BOX->setChecked(false);
 }
 

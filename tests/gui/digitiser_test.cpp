@@ -162,7 +162,15 @@ TEST(Digitiser, ReadoutAndPicksAtAZoomNameTheShotTheScanReads) {
   Digitiser x;
   x.run_and_save(1);
   TKelvoraForm& f = x.f();
+  // A navigation file of the picture's name comes with it.
+  QFile nav(x.work + "/NAV/line.NAV");
+  ASSERT_TRUE(nav.open(QIODevice::WriteOnly));
+  nav.write("1 2024 100 12 0 0 43.50000000 10.25000000\r\n101 2024 100 12 1 40 43.60000000 10.35000000");
+  nav.close();
   x.import(x.bmp());
+  EXPECT_TRUE(f.NAVFilecheck->isChecked());
+  EXPECT_EQ(f.Edit3->text(), "NAV File : line.NAV");
+  EXPECT_NEAR(x.st->LONLATBUFFER[51].lat, 43.55, 1e-9);
   x.p->forms.BMPForm->BitBtn1->click();
   for (int i = 0; i < 3; ++i) f.SpeedButton5->click();
   // View (70, 70) at 0.7 is pixel (100, 100): column 100 is read by shot 50, row 100 is 50
