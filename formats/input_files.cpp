@@ -2,6 +2,8 @@
 #include "formats/input_files.h"
 
 #include <cstdio>
+#include <filesystem>
+#include <system_error>
 
 #include "formats/segy_file.h"
 #include "formats/trace_state.h"
@@ -73,6 +75,17 @@ InputKind current_input_kind(const TraceState& st) { return input_kind(st.INFILE
 std::string file_name_only(const std::string& path) {
   const auto slash = path.find_last_of("/\\");
   return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+bool same_file(const std::string& a, const std::string& b) {
+  if (a.empty() || b.empty()) return false;
+  std::error_code ec;
+  if (std::filesystem::equivalent(a, b, ec) && !ec) return true;
+  const auto ca = std::filesystem::weakly_canonical(a, ec);
+  if (ec) return a == b;
+  const auto cb = std::filesystem::weakly_canonical(b, ec);
+  if (ec) return a == b;
+  return ca == cb;
 }
 
 bool CLOSE_FILES(TraceState& st) {

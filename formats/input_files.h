@@ -23,6 +23,8 @@ InputKind input_kind(std::string_view path);
 InputKind current_input_kind(const TraceState& st);
 // The file name without its folder.
 std::string file_name_only(const std::string& path);
+// True when A and B name the same file (also through links or different spellings).
+bool same_file(const std::string& a, const std::string& b);
 
 // Closes the current input (by the kind of INFILENAME) and the reflectivity output, and
 // clears INFILEOPEN. Returns true when an input was open, so that the window disables GO.

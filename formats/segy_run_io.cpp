@@ -79,7 +79,7 @@ int trace_interval(const TSEGYFile& f) {
 
 }  // namespace
 
-void READ_SEGY(TraceState& st, const std::string& FILENAME, int STARTSHOT, int /*ENDSHOT*/, int /*STARTSWEEP*/,
+bool READ_SEGY(TraceState& st, const std::string& FILENAME, int STARTSHOT, int /*ENDSHOT*/, int /*STARTSWEEP*/,
                int /*ENDSWEEP*/, bool KEEPNAV, DATAREA& OUT_SIG) {
   if (!st.IN_SEGY) st.IN_SEGY = std::make_unique<TSEGYFile>();
   TSEGYFile& in = *st.IN_SEGY;
@@ -87,14 +87,14 @@ void READ_SEGY(TraceState& st, const std::string& FILENAME, int STARTSHOT, int /
     st.Log(1, "Opening " + FILENAME + " for reading.");
     if (FILENAME.empty()) {
       st.Log(1, "RSEG: Cannot open input file.");
-      return;
+      return false;
     }
     in.SETFILENAME(FILENAME);
     const std::string err = in.OPENFORREADING(STARTSHOT);
     if (!err.empty()) {
       st.Log(1, "RSEG: Cannot open input file.");
       if (err != "Cannot open input file \"" + FILENAME + "\".") st.Log(1, "RSEG: " + err);
-      return;
+      return false;
     }
     const TSEGYHeader& h = *in.HEADER;
     log_reel_lines(st, field(h, "sample_interval_for_this_reel_microseconds"),
@@ -113,7 +113,7 @@ void READ_SEGY(TraceState& st, const std::string& FILENAME, int STARTSHOT, int /
     const int n = std::clamp(std::max({st.NCAMP, OUT_SIG.FILLED, in.TRACE->NUMSAMPLES()}), 0, MAX_TRACE_SAMPLES);
     std::fill(OUT_SIG.SWEEP.begin() + 1, OUT_SIG.SWEEP.begin() + 1 + n, 0.0);
     OUT_SIG.FILLED = n;
-    return;
+    return false;
   }
 
   const TSEGYTraceHeader& th = *in.TRACE->HEADER;
@@ -173,7 +173,7 @@ void READ_SEGY(TraceState& st, const std::string& FILENAME, int STARTSHOT, int /
       text += ' ';
     }
   }
-
+  return true;
 }
 
 namespace {
