@@ -14,6 +14,8 @@ class TW_depth_form;
 class TDisplayControlsForm;
 // --- processing ---
 class TProcessingForm;
+class TTimeSliceForm;
+class TBottom_detect_form;
 // --- notebook and interpretation board ---
 class TNotesForm;
 class TInterpret_Form;
@@ -27,6 +29,8 @@ struct Forms {
   TAsciiSelectForm* AsciiSelectForm = nullptr;
   TW_depth_form* W_depth_form = nullptr;
   TNotesForm* NotesForm = nullptr;
+  TTimeSliceForm* TimeSliceForm = nullptr;
+  TBottom_detect_form* Bottom_detect_form = nullptr;
   TInterpret_Form* Interpret_Form = nullptr;
 };
 

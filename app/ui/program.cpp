@@ -11,6 +11,10 @@
 #include "formats/ui/w_depth_form.h"
 // --- end of open dialogs ---
 #include "app/ui/display_controls_form.h"  // --- run and display ---
+// --- batch tools ---
+#include "processing/ui/bottom_detect_form.h"
+#include "processing/ui/time_slice_form.h"
+// --- end of batch tools ---
 
 namespace tarvolin::ui {
 
@@ -37,12 +41,18 @@ Program::Program(const ProgramPaths& paths) {
   forms.SEGYSelectForm = new TSEGYSelectForm(*ctx.st, kf);  // --- open dialogs ---
   // AsciiSelectForm
   forms.AsciiSelectForm = new TAsciiSelectForm(*ctx.st, kf);  // --- open dialogs ---
-  // NotesForm, TimeSliceForm, BMPForm, PlotOnMapForm, Trace_Plot_Form
+  // NotesForm
+  // TimeSliceForm
+  forms.TimeSliceForm = new TTimeSliceForm(*ctx.st, kf->batch_host(), kf);  // --- batch tools ---
+  // BMPForm, PlotOnMapForm, Trace_Plot_Form
   // W_depth_form
   forms.W_depth_form = new TW_depth_form(*ctx.st, kf);  // --- open dialogs ---
   kf->init_open_dialogs();                               // --- open dialogs ---
-  // XTF2SEG_form, Bottom_detect_form, Corvex_form, Corvexhelp_form, MappeForm, MapBNDForm,
-  // Form_controllo_seriale
+  // XTF2SEG_form
+  // Bottom_detect_form
+  forms.Bottom_detect_form = new TBottom_detect_form(*ctx.st, kf->batch_host(), kf);  // --- batch tools ---
+  kf->init_batch_tools();                                                              // --- batch tools ---
+  // Corvex_form, Corvexhelp_form, MappeForm, MapBNDForm, Form_controllo_seriale
   main_window->INIT_VARIABLES();
   // Interpret_Form
 }
