@@ -20,17 +20,32 @@ double bottom_threshold(int FULLRANGE, double Th, bool negative) {
   return negative ? -thr : thr;
 }
 
+namespace {
+
+// The first k in first..last with reaches(x[k]); blocks of samples are tested without a branch
+// per sample, and a block that has a candidate is searched one by one (where a NaN or an infinity
+// that the block test let through is passed over).
+template <typename Reaches>
+std::optional<int> first_reaching(const double* x, int first, int last, Reaches reaches) {
+  constexpr int BLOCK = 16;
+  int k = first;
+  for (; k + BLOCK - 1 <= last; k += BLOCK) {
+    bool any = false;
+    for (int j = 0; j < BLOCK; ++j) any |= reaches(x[k + j]);
+    if (any) break;
+  }
+  for (; k <= last; ++k)
+    if (reaches(x[k]) && std::isfinite(x[k])) return k;
+  return std::nullopt;
+}
+
+}  // namespace
+
 std::optional<int> find_bottom(const DATAREA& tr, int NCAMP, int TWTSpin, double THR) {
   const int last = std::min(NCAMP, MAX_TRACE_SAMPLES);
-  const double* x = tr.SWEEP.data();
-  if (THR >= 0) {
-    for (int k = std::max(TWTSpin, 0) + 1; k <= last; ++k)
-      if (x[k] >= THR && std::isfinite(x[k])) return k;
-  } else {
-    for (int k = std::max(TWTSpin, 0) + 1; k <= last; ++k)
-      if (x[k] <= THR && std::isfinite(x[k])) return k;
-  }
-  return std::nullopt;
+  const int first = std::max(TWTSpin, 0) + 1;
+  if (THR >= 0) return first_reaching(tr.SWEEP.data(), first, last, [THR](double v) { return v >= THR; });
+  return first_reaching(tr.SWEEP.data(), first, last, [THR](double v) { return v <= THR; });
 }
 
 void append_curve_time(std::string& out, int K, double S_R) {
@@ -50,21 +65,21 @@ void append_curve_time(std::string& out, int K, double S_R) {
   }
 }
 
-void append_mut_line(std::string& out, int S, int K, double S_R) {
+void append_mut_line(std::string& out, int S, std::string_view TIME) {
   out += fmt_int(S);
   out += ' ';
-  append_curve_time(out, K, S_R);
+  out += TIME;
   out += "\r\n";
 }
 
-void append_ref_line(std::string& out, int S, double LAT, double LON, int K, double S_R, double AMPLITUDE) {
+void append_ref_line(std::string& out, int S, double LAT, double LON, std::string_view TIME, double AMPLITUDE) {
   out += fmt_int(S);
   out += " 0 0 0 0 0 ";
   fmt_fixed_append_padded(out, LAT, 8, 4);
   out += ' ';
   fmt_fixed_append_padded(out, LON, 8, 4);
   out += ' ';
-  append_curve_time(out, K, S_R);
+  out += TIME;
   out += ' ';
   fmt_fixed_append_padded(out, AMPLITUDE, 4, 5);
   out += "\r\n";
@@ -103,6 +118,7 @@ bool make_folder(const std::filesystem::path& p, std::string& error) {
 }
 
 constexpr std::size_t kFlushBytes = 1 << 16;
+const std::string kFailed = "Detection Failed!!!!";
 
 }  // namespace
 
@@ -115,10 +131,11 @@ BatchResult run_bottom_detection(TraceState& st, const std::vector<std::string>&
   const float max_time = float(s.MAXDpt) / 0.75f;  // ms of two-way time at 1500 m/s
   const int avg = std::clamp(s.AVG, 1, 100);
   std::set<std::string> written;
-  std::string mut_lines, ref_lines, ref_line;
+  std::string mut_lines, ref_lines, ref_line, time;
   mut_lines.reserve(2 * kFlushBytes);
   ref_lines.reserve(2 * kFlushBytes);
   ref_line.reserve(256);
+  time.reserve(32);
 
   for (const std::string& path : FILES) {
     if (hooks.pump) hooks.pump();
@@ -161,13 +178,15 @@ BatchResult run_bottom_detection(TraceState& st, const std::vector<std::string>&
       }
       const std::optional<int> k = find_bottom(st.TRACE, st.NCAMP, s.TWTSpin, THR);
       if (!k || !(st.S_R > 0) || double(*k) / st.S_R >= max_time) {
-        hooks.say("Detection Failed!!!!");
+        hooks.say(kFailed);
         continue;
       }
       const double a = mean_abs(st.TRACE, *k, std::min({*k + avg - 1, st.NCAMP, MAX_TRACE_SAMPLES}));
-      append_mut_line(mut_lines, sh, *k, st.S_R);
+      time.clear();
+      append_curve_time(time, *k, st.S_R);
+      append_mut_line(mut_lines, sh, time);
       ref_line.clear();
-      append_ref_line(ref_line, sh, st.LATITUDE, st.LONGITUDE, *k, st.S_R, a);
+      append_ref_line(ref_line, sh, st.LATITUDE, st.LONGITUDE, time, a);
       ref_lines += ref_line;
       if (sh % 100 == 0) {
         hooks.say(ref_line.substr(0, ref_line.size() - 2));

@@ -37,9 +37,10 @@ std::optional<int> find_bottom(const DATAREA& tr, int NCAMP, int TWTSpin, double
 // trunc(t * S_R) = K, so that a curve row reading it finds sample K again.
 void append_curve_time(std::string& out, int K, double S_R);
 
-// The lines of trace S: "S TIME" and "S 0 0 0 0 0 LAT LON TIME AMPLITUDE", each with CR LF.
-void append_mut_line(std::string& out, int S, int K, double S_R);
-void append_ref_line(std::string& out, int S, double LAT, double LON, int K, double S_R, double AMPLITUDE);
+// The lines of trace S: "S TIME" and "S 0 0 0 0 0 LAT LON TIME AMPLITUDE", each with CR LF; TIME
+// is the text of append_curve_time.
+void append_mut_line(std::string& out, int S, std::string_view TIME);
+void append_ref_line(std::string& out, int S, double LAT, double LON, std::string_view TIME, double AMPLITUDE);
 
 struct BottomOutputs {
   std::string mut;  // work/DGT-MUT/<name>.MUT

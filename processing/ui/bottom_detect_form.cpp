@@ -89,11 +89,12 @@ void TBottom_detect_form::ThChange() {
 
 void TBottom_detect_form::OpenClick() { open_selection(); }
 
-void TBottom_detect_form::memo(const QString& line) { pending_ << line; }
-
+// The batch's memo lines are shown when it refreshes the window or processes its events: one
+// insertion for many lines.
 void TBottom_detect_form::flush_memo() {
-  if (pending_.isEmpty()) return;
-  Memo1->appendPlainText(pending_.join('\n'));
+  if (pending_.empty()) return;
+  pending_.pop_back();  // the last line feed
+  Memo1->appendPlainText(QString::fromStdString(pending_));
   pending_.clear();
 }
 
@@ -122,7 +123,10 @@ void TBottom_detect_form::Start_ButtClick() {
   s.AVG = AVG->value();
   s.MAXDpt = MAXDpt->value();
   BatchHooks hooks;
-  hooks.memo = [this](const std::string& l) { memo(QString::fromStdString(l)); };
+  hooks.memo = [this](const std::string& l) {
+    pending_ += l;
+    pending_ += '\n';
+  };
   hooks.pump = [this] {
     flush_memo();
     QApplication::processEvents();

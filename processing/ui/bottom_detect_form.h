@@ -3,6 +3,8 @@
 // START writes a curve file and a reflectivity table per file; Abort stops before the next file.
 #pragma once
 
+#include <string>
+
 #include "processing/ui/batch_host.h"
 
 class QCheckBox;
@@ -38,10 +40,9 @@ class TBottom_detect_form : public BatchForm {
   double THR = 0.0;
 
  private:
-  void memo(const QString& line);
   void flush_memo();
   bool running_ = false;
-  QStringList pending_;  // memo lines not yet shown
+  std::string pending_;  // memo lines not yet shown, each ending in a line feed
 };
 
 }  // namespace tarvolin::ui
