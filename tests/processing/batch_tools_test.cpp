@@ -439,6 +439,53 @@ TEST(BottomBatch, AnOutputThatCannotBeWrittenEndsTheBatch) {
   std::filesystem::permissions(dir.file("REF"), std::filesystem::perms::owner_all);
 }
 
+TEST(BatchFiles, ATraceThatCannotBeReadEndsItsFile) {
+  // The file loses its tail while the batch reads it: the traces before stay, no line comes from
+  // a trace that was not read, and the batch goes on with the next file.
+  TempDir dir;
+  std::vector<std::vector<float>> t(300, std::vector<float>(2000, 0.0f));
+  for (auto& tr : t) tr[99] = 9000;
+  std::string a;
+  const std::string b = float_line(dir, "b.sgy", 125, {{0, 9000}});
+  const auto cut = [&](const std::string& line) {
+    if (line.find("a.sgy") != std::string::npos || line.find("a.MUT") != std::string::npos)
+      std::filesystem::resize_file(a, 3600 + 10 * (240 + 8000));
+  };
+  for (const bool slice : {true, false}) {
+    SCOPED_TRACE(slice);
+    State st;
+    Memo memo;
+    BatchHooks h = memo.hooks();
+    h.memo = [&](const std::string& l) {
+      memo.lines.push_back(l);
+      cut(l);
+    };
+    a = float_line(dir, "a.sgy", 125, t);
+    BatchResult r;
+    std::string out;
+    if (slice) {
+      out = dir.file("Slice.txt");
+      r = run_time_slice(*st, {a, b}, out, {99, 1}, h);
+    } else {
+      BottomSettings s;
+      s.TWTSpin = 0;
+      r = run_bottom_detection(*st, {a, b}, dir.file(""), s, h);
+      out = dir.file("DGT-MUT/a.MUT");
+    }
+    ASSERT_TRUE(r.ok()) << r.error;
+    EXPECT_EQ(r.files_done, 2);
+    const auto lines = lines_of(read_text(out));
+    ASSERT_GE(lines.size(), 10u);
+    const int read = int(slice ? std::count_if(lines.begin(), lines.end(),
+                                               [](const std::string& l) { return l.find("a.sgy") != std::string::npos; })
+                               : lines.size());
+    EXPECT_LT(read, 300);
+    for (int i = 0; i < read; ++i) EXPECT_EQ(GETTOKEN(lines[std::size_t(i)], " ", slice ? 4 : 2), slice ? "9000.0000" : "12.50");
+    EXPECT_EQ(memo.count("a.sgy: trace " + std::to_string(read + 1) + " cannot be read; the file ends there."), 1);
+    EXPECT_EQ(memo.count(slice ? "300 300" : "File Completed"), slice ? 0 : 1);  // b's
+  }
+}
+
 TEST(BottomBatch, CurveFileGivesBackEveryDetectedSample) {
   // The .MUT read by the curve loader: trunc(time x S_R) is the detected sample, for every trace.
   for (const int dt : {125, 40, 20}) {
