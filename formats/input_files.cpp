@@ -2,6 +2,8 @@
 #include "formats/input_files.h"
 
 #include <cstdio>
+#include <filesystem>
+#include <system_error>
 
 #include "formats/segy_file.h"
 #include "formats/segy_run_io.h"
@@ -200,6 +202,7 @@ std::string file_name_only(const std::string& path) {
   const auto slash = path.find_last_of("/\\");
   return slash == std::string::npos ? path : path.substr(slash + 1);
 }
+
 
 bool CLOSE_FILES(TraceState& st) {
   const bool was_open = st.INFILEOPEN;

@@ -15,6 +15,7 @@
 #include <system_error>
 
 #include "formats/errors.h"
+#include "formats/input_files.h"
 #include "formats/text_numbers.h"
 #include "formats/trace_state.h"
 

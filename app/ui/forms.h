@@ -20,6 +20,8 @@ class TBMPForm;
 class TXTF2SEG_form;
 class TCorvex_form;
 class TCorvexhelp_form;
+class TTimeSliceForm;
+class TBottom_detect_form;
 // --- notebook and interpretation board ---
 class TNotesForm;
 class TInterpret_Form;
@@ -39,6 +41,8 @@ struct Forms {
   TAsciiSelectForm* AsciiSelectForm = nullptr;
   TW_depth_form* W_depth_form = nullptr;
   TNotesForm* NotesForm = nullptr;
+  TTimeSliceForm* TimeSliceForm = nullptr;
+  TBottom_detect_form* Bottom_detect_form = nullptr;
   TInterpret_Form* Interpret_Form = nullptr;
   TBMPForm* BMPForm = nullptr;
   TXTF2SEG_form* XTF2SEG_form = nullptr;

@@ -200,7 +200,11 @@ class TKelvoraForm : public QMainWindow, public LogSink {
   void SpeedButton1Click();  // shows the display controls
   void EditSequence1Click();  // shows the sequence editor, modal
   void ClearNavButtClick();
-  bool run_in_progress() const { return running_; }
+  // A run, or a batch that processes window events (bottom detection).
+  bool run_in_progress() const { return running_ || batch_running_; }
+  // The commands a run blocks: disabled, with their states for restore_run_commands.
+  QList<QPair<QObject*, bool>> block_run_commands();
+  void restore_run_commands(const QList<QPair<QObject*, bool>>& was_enabled);
   // The section bitmap's reader of a run, set by its area (the other readers are rows of the
   // input-kind table).
   class ProfileView* ProfileDisplayView = nullptr;  // the same widget as DisplayView
@@ -221,6 +225,19 @@ class TKelvoraForm : public QMainWindow, public LogSink {
  private:
   bool running_ = false;
   bool close_after_run_ = false;
+  bool batch_running_ = false;
+ public:
+
+  // --- batch tools (kelvora_form_batch.cpp) ---
+  // Wires Batch > Time Slice and Bottom Detection to their windows; Program calls it once they exist.
+  void init_batch_tools();
+  void ExtractTimeSlices1Click();
+  void Bottom_detectionClick();
+  // What the batch windows need of this window.
+  class BatchHost& batch_host();
+ private:
+  struct BatchArea;
+  std::shared_ptr<BatchArea> batch_;
  public:
 
   // --- navigation files (kelvora_form_nav.cpp) ---

@@ -27,6 +27,10 @@
 #include "positioning/ui/map_bnd_form.h"    // --- map ---
 #include "positioning/ui/mappe_form.h"      // --- map ---
 #include "positioning/ui/plot_on_map_form.h"  // --- map ---
+// --- batch tools ---
+#include "processing/ui/bottom_detect_form.h"
+#include "processing/ui/time_slice_form.h"
+// --- end of batch tools ---
 
 namespace tarvolin::ui {
 
@@ -56,27 +60,27 @@ Program::Program(const ProgramPaths& paths) : paths_(paths) {
   forms.SEGYSelectForm = new TSEGYSelectForm(*ctx.st, kf);  // --- open dialogs ---
   // AsciiSelectForm
   forms.AsciiSelectForm = new TAsciiSelectForm(*ctx.st, kf);  // --- open dialogs ---
-  // NotesForm, TimeSliceForm
+  // NotesForm (made by the main window's picking area)
+  // TimeSliceForm
+  forms.TimeSliceForm = new TTimeSliceForm(*ctx.st, kf->batch_host(), kf);  // --- batch tools ---
   // BMPForm
   forms.BMPForm = new TBMPForm(kf->section_frame_host(), kf);  // --- section-bitmap digitiser ---
-  // PlotOnMapForm, Trace_Plot_Form
+  // PlotOnMapForm
+  forms.PlotOnMapForm = new TPlotOnMapForm(ctx.map, kf);  // --- map ---
+  // Trace_Plot_Form
   // W_depth_form
   forms.W_depth_form = new TW_depth_form(*ctx.st, kf);  // --- open dialogs ---
   kf->init_open_dialogs();                               // --- open dialogs ---
   // XTF2SEG_form
   forms.XTF2SEG_form = new TXTF2SEG_form(*ctx.st, kf->tools_folder(), kf);  // --- tool front ends ---
   // Bottom_detect_form
+  forms.Bottom_detect_form = new TBottom_detect_form(*ctx.st, kf->batch_host(), kf);  // --- batch tools ---
+  kf->init_batch_tools();                                                              // --- batch tools ---
   // Corvex_form, Corvexhelp_form
   forms.Corvex_form = new TCorvex_form(*ctx.st, kf->tools_folder(), kf);    // --- tool front ends ---
   forms.Corvexhelp_form = new TCorvexhelp_form(kf->tools_folder(), kf);    // --- tool front ends ---
   forms.Corvex_form->help = forms.Corvexhelp_form;                          // --- tool front ends ---
-  // MappeForm, MapBNDForm,
-  // NotesForm, TimeSliceForm, BMPForm, PlotOnMapForm, Trace_Plot_Form
-  forms.PlotOnMapForm = new TPlotOnMapForm(ctx.map, kf);  // --- map ---
-  // W_depth_form
-  forms.W_depth_form = new TW_depth_form(*ctx.st, kf);  // --- open dialogs ---
-  kf->init_open_dialogs();                               // --- open dialogs ---
-  // XTF2SEG_form, Bottom_detect_form, Corvex_form, Corvexhelp_form, MappeForm, MapBNDForm,
+  // MappeForm, MapBNDForm
   forms.MappeForm = new TMappeForm(ctx.map, ctx.map_frame, kf->map_host(), kf);  // --- map ---
   forms.MapBNDForm = new TMapBNDForm(ctx.map_frame, kf);                         // --- map ---
   forms.MappeForm->set_partners(forms.MapBNDForm, forms.PlotOnMapForm);           // --- map ---
