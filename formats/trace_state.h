@@ -22,6 +22,7 @@
 namespace tarvolin {
 
 class TSEGYFile;  // the SEG-Y file object (formats/segy_file.h)
+struct Seg2State;  // the SEG-2 reader's state (formats/seg2.h)
 
 struct FileCloser {
   void operator()(std::FILE* f) const noexcept {
@@ -51,6 +52,7 @@ class TraceState {
   };
   std::unique_ptr<TraceBuffers> buffers_ = std::make_unique<TraceBuffers>();
   std::unique_ptr<DATA_ARRAY> signal_store_ = std::make_unique<DATA_ARRAY>();
+  std::unique_ptr<Seg2State> seg2_store_;  // made in the constructor, where the type is whole
 
  public:
   TraceState();
@@ -69,6 +71,7 @@ class TraceState {
   DATAREA& BUFFER = buffers_->buffer;  // the raw trace as read, before windowing
   DATAREA& RMSTRACE = buffers_->rms;   // mean trace of the selected shots
   DATA_ARRAY& SIGNAL = *signal_store_; // the current SEG-2 shot record
+  Seg2State& seg2;                     // the SEG-2 reader that fills SIGNAL
 
   // --- Acquisition parameters of the open input -----------------------------------------
   int NCAMP = 0;             // samples in the current trace
