@@ -38,6 +38,14 @@ struct AsciiOptions {
   std::string S_Redit = "2.0";  // sampling frequency in kHz, as typed
 };
 
+// The raw-binary layout dialog "Binary File Format" (its "Channels" is the shared
+// SegyOptions::NumofChanRadio item index).
+struct BinaryLayout {
+  int samples_per_sweep = 1024;
+  int bits_per_sample = 16;
+  int Sampling_frequency = 1000;  // Hz
+};
+
 // The water-depth dialog "W_depth".
 struct WaterDepthInput {
   std::string wdepth = "0";  // metres at the first record, as typed

@@ -126,6 +126,7 @@ class TraceState {
   FileHandle INFILEASCII;      // ASCII trace table input
   int NUMROWASCII = 0;
   int NUMCOLASCII = 0;
+  std::vector<double> ASCII_TABLE;  // the parsed table, column-major (formats/ascii_table.h)
   FileHandle BININFILEHANDLE;  // raw binary input
   FileHandle XTFINFILEHANDLE;  // XTF input
   long long IFILELENGTH = 0;
@@ -147,6 +148,7 @@ class TraceState {
   ShotSelection shots;
   AsciiOptions ascii_options;
   WaterDepthInput water_depth_input;
+  BinaryLayout bin_layout;  // "Binary File Format"; its channels are SEGY_OPTIONS.NumofChanRadio + 1
 
   // --- Flags --------------------------------------------------------------------------------
   bool INFILEOPEN = false;
