@@ -9,6 +9,7 @@
 
 #include "formats/errors.h"
 #include "formats/input_files.h"
+#include "formats/raw_inputs.h"
 #include "formats/segy_run_io.h"
 #include "formats/text_numbers.h"
 #include "formats/time_window.h"
@@ -129,8 +130,8 @@ RunResult run_shots(RunContext& rc, const RunSettings& set, const RunReaders& re
         }
         case RunReader::Binary:
           st.BUFFER.FILLED = DATAREA::NOT_KNOWN;  // these readers do not say how much they fill
-          for (int c = 1; c <= st.SEGY_OPTIONS.NumofChanRadio + 1; ++c) {
-            if (readers.READ_BIN) readers.READ_BIN(shot, set.StartSweep, set.EndSweep, st.BUFFER);
+          for (int c = 1, channels = binary_channels(st); c <= channels; ++c) {
+            if (readers.READ_BIN) readers.READ_BIN(shot, c, set.StartSweep, set.EndSweep, st.BUFFER);
             if (c == st.shots.chan_to_display) {
               const std::string status = APPLY_TIME_WIN(st, st.BUFFER, st.TRACE, set.StartSweep, set.EndSweep);
               if (hooks.status) hooks.status(status);
@@ -145,7 +146,12 @@ RunResult run_shots(RunContext& rc, const RunSettings& set, const RunReaders& re
           break;
         case RunReader::Xtf:
           st.BUFFER.FILLED = DATAREA::NOT_KNOWN;
-          if (readers.READ_XTF) readers.READ_XTF(shot, set.StartSweep, set.EndSweep, st.BUFFER);
+          if (readers.READ_XTF) {
+            // The XTF read delivers no samples: the shot shows zeros, not the trace before it.
+            readers.READ_XTF(shot, set.StartSweep, set.EndSweep, st.BUFFER);
+            const std::string status = APPLY_TIME_WIN(st, st.BUFFER, st.TRACE, set.StartSweep, set.EndSweep);
+            if (hooks.status) hooks.status(status);
+          }
           break;
         case RunReader::None:
           break;

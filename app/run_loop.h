@@ -38,7 +38,8 @@ struct RunSettings {
 
 // Readers of the inputs whose code lives elsewhere; an unset reader reads nothing.
 struct RunReaders {
-  std::function<void(int shot, int start_sweep, int end_sweep, DATAREA& buffer)> READ_BIN;
+  // Channel 1..channels of the shot (a raw-binary shot holds one trace per channel).
+  std::function<void(int shot, int channel, int start_sweep, int end_sweep, DATAREA& buffer)> READ_BIN;
   std::function<void(int shot, int start_sweep, int end_sweep, DATAREA& trace)> READ_ASCII;
   std::function<void(int shot, int start_sweep, int end_sweep, DATAREA& trace)> SCAN_BMP;
   std::function<void(int shot, int start_sweep, int end_sweep, DATAREA& buffer)> READ_XTF;

@@ -10,6 +10,7 @@ class TSelectShotsForm;
 class TSEGYSelectForm;
 class TAsciiSelectForm;
 class TW_depth_form;
+class TBINSelectForm;
 // --- display ---
 class TDisplayControlsForm;
 // --- processing ---
@@ -17,6 +18,8 @@ class TProcessingForm;
 // --- notebook and interpretation board ---
 class TNotesForm;
 class TInterpret_Form;
+// --- refraction view ---
+class TTrace_Plot_Form;
 
 struct Forms {
   TKelvoraForm* KelvoraForm = nullptr;
@@ -28,6 +31,8 @@ struct Forms {
   TW_depth_form* W_depth_form = nullptr;
   TNotesForm* NotesForm = nullptr;
   TInterpret_Form* Interpret_Form = nullptr;
+  TBINSelectForm* BINSelectForm = nullptr;
+  TTrace_Plot_Form* Trace_Plot_Form = nullptr;
 };
 
 }  // namespace tarvolin::ui

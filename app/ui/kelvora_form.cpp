@@ -89,6 +89,7 @@ TKelvoraForm::TKelvoraForm(AppContext& c, Forms& f, const ProgramPaths& p, QWidg
   init_open_commands();
   init_run_commands();
   init_picking_commands();
+  init_refraction_commands();
 
   // FormCreate: the working-directory dialog is the first thing the user sees.
   Working_dirclickClick();

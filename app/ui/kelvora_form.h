@@ -207,11 +207,34 @@ class TKelvoraForm : public QMainWindow, public LogSink {
   // bitmap); an area may add its own, e.g. the Bitmaps tab's Convert.
   QList<QWidget*> run_blocked_widgets;
   QList<QAction*> run_blocked_actions;
-  std::function<void(int, int, int, DATAREA&)> run_READ_BIN, run_READ_ASCII, run_SCAN_BMP, run_READ_XTF;
+  std::function<void(int, int, int, DATAREA&)> run_READ_ASCII, run_SCAN_BMP, run_READ_XTF;
+  std::function<void(int, int, int, int, DATAREA&)> run_READ_BIN;  // shot, channel, window, buffer
  private:
   bool running_ = false;
   bool close_after_run_ = false;
  public:
+
+  // --- refraction view, minor inputs, trace export (kelvora_form_refraction.cpp) ---
+  // The Refraction tab, Select > "Refraction View", the Analysis tab's "Export Trace", the ASCII,
+  // raw-binary and XTF opens and their run readers.
+  void init_refraction_commands();
+  // Wires the raw-binary layout dialog; called by init_open_dialogs.
+  void init_minor_input_dialogs();
+  void RefractionView1Click();  // shows, enables and activates the Refraction tab
+  void DrawButtonClick();
+  void SpeedButton13Click();
+  void SectionMouseMove(int X, int Y);
+  void SpeedButton2Click();     // "Export Trace"
+  void OPEN_ASCII();
+  void OPEN_XTF();
+  QToolButton* DrawButton = nullptr;
+  QToolButton* SpeedButton13 = nullptr;
+  QLineEdit* REFTWTEDIT = nullptr;
+  QLineEdit* REFSHOTEDIT = nullptr;
+  QScrollArea* RefractionScrollBox = nullptr;
+  QLabel* Section = nullptr;
+  QAction* RefractionView1 = nullptr;
+  QPushButton* SpeedButton2 = nullptr;
 
   // --- readout, picking, notebook, profile image (kelvora_form_picking.cpp) ---
   // True from the end of a run until a file is opened or the shot dialog runs again; the

@@ -63,6 +63,7 @@ void TKelvoraForm::init_open_dialogs() {
   TSelectShotsForm* shots = forms.SelectShotsForm;
   TSEGYSelectForm* segy = forms.SEGYSelectForm;
   if (forms.AsciiSelectForm) forms.AsciiSelectForm->set_shot_dialog(shots);
+  init_minor_input_dialogs();
   if (segy) {
     segy->set_partners(shots, forms.W_depth_form);
     segy->time_slice_visible = [this] { return time_slice_visible && time_slice_visible(); };

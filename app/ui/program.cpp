@@ -6,11 +6,13 @@
 
 // --- open dialogs ---
 #include "formats/ui/ascii_select_form.h"
+#include "formats/ui/bin_select_form.h"
 #include "formats/ui/segy_select_form.h"
 #include "formats/ui/select_shots_form.h"
 #include "formats/ui/w_depth_form.h"
 // --- end of open dialogs ---
 #include "app/ui/display_controls_form.h"  // --- run and display ---
+#include "app/ui/trace_plot_form.h"        // --- refraction view ---
 
 namespace tarvolin::ui {
 
@@ -37,7 +39,10 @@ Program::Program(const ProgramPaths& paths) {
   forms.SEGYSelectForm = new TSEGYSelectForm(*ctx.st, kf);  // --- open dialogs ---
   // AsciiSelectForm
   forms.AsciiSelectForm = new TAsciiSelectForm(*ctx.st, kf);  // --- open dialogs ---
+  // BINSelectForm, made with the open dialogs: File > Open shows it for a ".BIN" input
+  forms.BINSelectForm = new TBINSelectForm(*ctx.st, kf);  // --- open dialogs ---
   // NotesForm, TimeSliceForm, BMPForm, PlotOnMapForm, Trace_Plot_Form
+  forms.Trace_Plot_Form = new TTrace_Plot_Form(ctx.trace_plot, kf);  // --- refraction view ---
   // W_depth_form
   forms.W_depth_form = new TW_depth_form(*ctx.st, kf);  // --- open dialogs ---
   kf->init_open_dialogs();                               // --- open dialogs ---
