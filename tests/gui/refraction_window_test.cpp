@@ -285,6 +285,20 @@ TEST(MinorInputsWindow, AsciiAndXtfOpens) {
   EXPECT_EQ(f.st->IFILELENGTH, 5000);
   EXPECT_EQ(f.w->Edit4->text(), QString::fromStdString("Input File:" + xtf + " open"));
   EXPECT_TRUE(f.w->Shots1->isEnabled());
+
+  // A run over the XTF input: its shots show zeros, not the trace read before them.
+  f.st->S_R = 1.0;
+  f.w->StartSweep->setValue(0);
+  f.w->EndSweep->setValue(50);
+  f.w->Shots1->trigger();
+  f.shots()->StartShot->setValue(1);
+  f.shots()->EndShot->setValue(4);
+  QTest::mouseClick(f.shots()->OK, Qt::LeftButton);
+  ASSERT_TRUE(f.w->Playbutt->isEnabled());
+  f.st->TRACE.SWEEP.fill(123.0);
+  QTest::mouseClick(f.w->Playbutt, Qt::LeftButton);
+  EXPECT_TRUE(f.w->LogMemo->toPlainText().contains("Read 3 Traces")) << f.w->LogMemo->toPlainText().toStdString();
+  for (int i = 1; i <= 50; ++i) ASSERT_EQ(f.st->TRACE.SWEEP[std::size_t(i)], 0.0) << i;
 }
 
 TEST(ExportTraceWindow, WritesTheTraceOrSaysWhyNot) {
