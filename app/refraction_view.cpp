@@ -195,8 +195,11 @@ void draw_refraction_file(TraceState& st, RefractionState& r, QImage& BITMAP, co
     r.MAXARRAY[std::size_t(c)] = mx;
     if (mx > r.ABS_MAX) r.ABS_MAX = mx;
     if (mn < r.ABS_MIN) r.ABS_MIN = mn;
-    if (s.SAMPLES_PER_TRACE >= longest) {
+    // The time axis is the longest channel's (the longest sweep among channels of that length).
+    if (s.SAMPLES_PER_TRACE > longest) {
       longest = s.SAMPLES_PER_TRACE;
+      sweep = s.SWEEP_LENGTH;
+    } else if (s.SAMPLES_PER_TRACE == longest) {
       sweep = std::max(sweep, s.SWEEP_LENGTH);
     }
   }

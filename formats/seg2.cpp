@@ -1,6 +1,7 @@
 // SEG-2 shot records: the checked open and the conversion of one trace into SIGNAL.
 #include "formats/seg2.h"
 
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -214,7 +215,7 @@ void READ_SEG2_TRACE(TraceState& st, int TRACENUMBER) {
   Seg2State& s = st.seg2;
   const int k = TRACENUMBER;
   if (k < 1 || k > s.TOTAL_TRACES || std::size_t(k) >= s.blocks.size()) return;
-  s.BUFFER_TRACCIA = s.blocks[std::size_t(k)];
+  s.BUFFER_TRACCIA.assign(s.blocks[std::size_t(k)].begin(), s.blocks[std::size_t(k)].end());
   const std::uint8_t* b = s.BUFFER_TRACCIA.data();
   const int code = s.codes[std::size_t(k)];
   s.TRACE_DESCRIPTOR_SIZE = load_u16(b + 2, s.BE);

@@ -163,7 +163,7 @@ void TKelvoraForm::DrawButtonClick() {
   DialogState& ds = dialog_state["OpenDialog2"];
   FileDialogSpec spec;
   spec.title = "Open";
-  spec.dir = ds.InitialDir;
+  spec.dir = ds.InitialDir.isEmpty() ? QString::fromStdString(st.WORKINGDIRNAME) : ds.InitialDir;
   spec.filter = "SEG-2 Files|*.*";
   spec.filter_index = ds.FilterIndex;
   const FileDialogResult r = dialogs().open_files(this, spec);

@@ -223,3 +223,20 @@ TEST(RefractionSection, SizesAndStepsThatDrawNothing) {
   empty.draw(write_record(d, "empty.sg2", {{}, {}}));
   EXPECT_EQ(refraction_readout(empty.r, 100, 100).twt, "TWT :0.000000 msec");
 }
+
+TEST(RefractionSection, ChannelsOfDifferentLengthsShareTheLongestAxis) {
+  segy_test::TempDir d;
+  // Channel 1: 500 samples of 1; channel 2: 1000 samples of 1 (1 ms each).
+  View v(200, 400);
+  v.p.Time_step = 250;
+  v.draw(write_record(d, "mixed.sg2", {std::vector<int>(500, 1), std::vector<int>(1000, 1)}));
+  const QImage& img = v.bitmap;
+  ASSERT_EQ(v.r.PIX_PER_TRACE, 100);
+  // 1000 samples over 400 rows: channel 1's last sample is at row 250, channel 2's at 450.
+  EXPECT_TRUE(dark(img, 150 + 100, 245));
+  for (int y = 252; y < 450; ++y) ASSERT_FALSE(dark(img, 150 + 100, y)) << y;
+  EXPECT_TRUE(dark(img, 250 + 100, 449));
+  // Time ticks of the 1 s axis: 0, 250, ..., 1000 ms at rows 50, 150, ..., 450.
+  for (int y = 50; y <= 450; y += 100) EXPECT_TRUE(dark(img, 48, y)) << y;
+  EXPECT_EQ(refraction_readout(v.r, 250, 451).twt, "TWT :1000.000000 msec");
+}
