@@ -136,7 +136,7 @@ void READ_ASCII(TraceState& st, int SH, int /*STARTSWEEP*/, int /*ENDSWEEP*/, DA
     copy_doubles(out + 1, st.ASCII_TABLE.data() + std::size_t(SH - 1) * R, R);
   else
     std::fill(out + 1, out + 1 + R, 0.0);
-  if (rows < MAXSAM) std::fill(out + rows + 1, out + MAXSAM + 1, 0.0);
+  clear_after(OUTSIG, rows);
   OUTSIG.FILLED = rows;
 
   VESKO20TYPE& s = st.SSIG;

@@ -37,8 +37,9 @@ AsciiTable parse_ascii_table(std::string_view text);
 void OPEN_ASCII(TraceState& st);
 
 // Column SH of the table into OUTSIG[1..NUMROWASCII] (zeros for a column outside
-// 1..NUMCOLASCII), zeros after the table up to MAXSAM, FILLED := NUMROWASCII, and the made-up
-// record header SSIG (POSITION "not determined"). STARTSWEEP and ENDSWEEP are not used.
+// 1..NUMCOLASCII); every entry after the table reads 0 (WRITTEN := NUMROWASCII); FILLED :=
+// NUMROWASCII; and the made-up record header SSIG (POSITION "not determined"). STARTSWEEP and
+// ENDSWEEP are not used.
 void READ_ASCII(TraceState& st, int SH, int STARTSWEEP, int ENDSWEEP, DATAREA& OUTSIG);
 
 }  // namespace tarvolin

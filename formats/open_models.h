@@ -70,6 +70,10 @@ void apply_shot_selection(TraceState& st);
 // END_MAX, so that a file whose shot numbers pass it can still be run to its last shot.
 void propose_shot_range(ShotSelection& s, const std::string& name, int shotnum, int start, int end);
 
+// The range a SEG-Y or ASCII open proposes for `traces` traces or columns: StartShot 1 and
+// EndShot traces + 1, since a run stops before EndShot: the default range reads every trace.
+void propose_trace_range(ShotSelection& s, const std::string& name, int traces);
+
 // The automatic amplitude multiplier of a SEG-Y open from the first trace TRACE[1..ncamp]:
 // the largest of 0 and the samples, a: a >= 1 by the decade of trunc(a) (up to 40,000: 1; up to
 // 100,000: 0.1; 1e6: 0.01; 1e7: 0.001; 1e15: 0.0001; above: 1); 0 < a < 1: fullrange / a; 0: 1.

@@ -58,13 +58,15 @@ void OPEN_BIN(TraceState& st, const std::string& path) {
   st.INFILEOPEN = true;
 }
 
-void READ_BIN(TraceState& st, int SH, int channel, int /*STARTSWEEP*/, int /*ENDSWEEP*/, DATAREA& OUTSIG) {
+bool READ_BIN(TraceState& st, int SH, int channel, int /*STARTSWEEP*/, int /*ENDSWEEP*/, DATAREA& OUTSIG) {
   const int n = std::clamp(st.bin_layout.samples_per_sweep, 0, MAXSAM);
   double* out = OUTSIG.SWEEP.data();
-  std::fill(out + 1, out + MAXSAM + 1, 0.0);
   OUTSIG.FILLED = n;
   std::FILE* f = st.BININFILEHANDLE.get();
-  if (!f || st.bin_layout.bits_per_sample != 16 || SH < 0 || channel < 1 || n == 0) return;
+  if (!f || st.bin_layout.bits_per_sample != 16 || SH < 0 || channel < 1 || n == 0) {
+    clear_after(OUTSIG, 0);
+    return false;
+  }
   const long long trace = (long long)SH * binary_channels(st) + channel - 1;
   thread_local std::vector<std::uint8_t> bytes;
   bytes.resize(std::size_t(2 * n));
@@ -78,7 +80,12 @@ void READ_BIN(TraceState& st, int SH, int channel, int /*STARTSWEEP*/, int /*END
     if (r <= 0) break;
     got += std::size_t(r);
   }
-  for (std::size_t i = 0; 2 * i + 1 < got; ++i) out[i + 1] = std::int16_t(load_u16(&bytes[2 * i], true));
+  const std::size_t whole = got / 2;
+  for (std::size_t i = 0; i < whole; ++i) out[i + 1] = std::int16_t(load_u16(&bytes[2 * i], true));
+  // Samples missing at the end of the file read 0, and so does everything after the trace.
+  std::fill(out + 1 + whole, out + 1 + n, 0.0);
+  clear_after(OUTSIG, n);
+  return got == bytes.size();
 }
 
 void OPEN_XTF(TraceState& st, const std::string& path) {
@@ -95,7 +102,7 @@ void READ_XTF(TraceState& st, int /*SH*/, int /*STARTSWEEP*/, int /*ENDSWEEP*/, 
     (void)std::fread(skip, 1, sizeof skip, f);
     std::clearerr(f);
   }
-  std::fill(OUTSIG.SWEEP.begin() + 1, OUTSIG.SWEEP.begin() + MAXSAM + 1, 0.0);
+  clear_after(OUTSIG, 0);
   OUTSIG.FILLED = 0;
 }
 

@@ -26,16 +26,17 @@ void OPEN_BIN(TraceState& st, const std::string& path);
 
 // Channel `channel` (1..channels) of shot SH (from 0): trace SH * channels + channel - 1, at byte
 // trace * samples_per_sweep * 2, little-endian 16-bit into OUTSIG[1..samples_per_sweep]. Bytes
-// missing at the end of the file read 0, and so do the entries after the trace up to MAXSAM;
-// FILLED := samples_per_sweep. STARTSWEEP and ENDSWEEP are not used.
-void READ_BIN(TraceState& st, int SH, int channel, int STARTSWEEP, int ENDSWEEP, DATAREA& OUTSIG);
+// missing at the end of the file read 0, and so does every entry after the trace (WRITTEN := the samples);
+// FILLED := samples_per_sweep. STARTSWEEP and ENDSWEEP are not used. True when the whole trace
+// was in the file.
+bool READ_BIN(TraceState& st, int SH, int channel, int STARTSWEEP, int ENDSWEEP, DATAREA& OUTSIG);
 
 // OPEN_XTF without the window: opens `path` (XTFINFILEHANDLE), IFILELENGTH, INFILEOPEN. The
 // shot range stays. Throws TarvolinError when the file cannot be opened.
 void OPEN_XTF(TraceState& st, const std::string& path);
 
 // Reads and passes over 1024 bytes of the XTF input (less at its end, which is no failure);
-// it delivers no samples: OUTSIG reads zeros up to MAXSAM, FILLED 0.
+// it delivers no samples: every entry of OUTSIG reads 0, FILLED 0.
 void READ_XTF(TraceState& st, int SH, int STARTSWEEP, int ENDSWEEP, DATAREA& OUTSIG);
 
 }  // namespace tarvolin

@@ -79,7 +79,7 @@ int trace_interval(const TSEGYFile& f) {
 
 }  // namespace
 
-void READ_SEGY(TraceState& st, const std::string& FILENAME, int STARTSHOT, int /*ENDSHOT*/, int /*STARTSWEEP*/,
+bool READ_SEGY(TraceState& st, const std::string& FILENAME, int STARTSHOT, int /*ENDSHOT*/, int /*STARTSWEEP*/,
                int /*ENDSWEEP*/, bool KEEPNAV, DATAREA& OUT_SIG) {
   if (!st.IN_SEGY) st.IN_SEGY = std::make_unique<TSEGYFile>();
   TSEGYFile& in = *st.IN_SEGY;
@@ -87,19 +87,25 @@ void READ_SEGY(TraceState& st, const std::string& FILENAME, int STARTSHOT, int /
     st.Log(1, "Opening " + FILENAME + " for reading.");
     if (FILENAME.empty()) {
       st.Log(1, "RSEG: Cannot open input file.");
-      return;
+      return false;
     }
     in.SETFILENAME(FILENAME);
     const std::string err = in.OPENFORREADING(STARTSHOT);
     if (!err.empty()) {
       st.Log(1, "RSEG: Cannot open input file.");
       if (err != "Cannot open input file \"" + FILENAME + "\".") st.Log(1, "RSEG: " + err);
-      return;
+      return false;
     }
     const TSEGYHeader& h = *in.HEADER;
     log_reel_lines(st, field(h, "sample_interval_for_this_reel_microseconds"),
                    field(h, "number_of_data_traces_per_record"),
                    field(h, "number_of_samples_per_data_trace_for_this_reel"), field(h, "data_sample_format_code"));
+    if (in.EXTENDED_HEADERS > 0)
+      st.Log(1, "RSEG: " + fmt_int(in.EXTENDED_HEADERS) + " extended text header(s) skipped.");
+    if (in.PARTIAL_TRACE_BYTES > 0)
+      st.Log(1, "RSEG: The file ends " + fmt_int(in.PARTIAL_TRACE_BYTES) + " bytes into trace " +
+                    fmt_int(in.NUM_SHOTS + 1LL) + ", which is left out; " + fmt_int(in.NUM_SHOTS) +
+                    " whole traces are read.");
   }
 
   // The samples go to OUT_SIG (index 1 on) in the pass that decodes them.
@@ -113,13 +119,15 @@ void READ_SEGY(TraceState& st, const std::string& FILENAME, int STARTSHOT, int /
     const int n = std::clamp(std::max({st.NCAMP, OUT_SIG.FILLED, in.TRACE->NUMSAMPLES()}), 0, MAX_TRACE_SAMPLES);
     std::fill(OUT_SIG.SWEEP.begin() + 1, OUT_SIG.SWEEP.begin() + 1 + n, 0.0);
     OUT_SIG.FILLED = n;
-    return;
+    mark_written(OUT_SIG, n);
+    return false;
   }
 
   const TSEGYTraceHeader& th = *in.TRACE->HEADER;
   const int ns = in.TRACE->NUMSAMPLES();
   st.NCAMP = std::min(ns, MAX_TRACE_SAMPLES);
   OUT_SIG.FILLED = st.NCAMP;
+  mark_written(OUT_SIG, ns);
   SEGYHED& m = st.IN_SHOT_HEADER;
   const ShotFields& k = shot_fields(th);
   m.TRACE_NUMBER_LINE = std::int32_t(field(th, k.seq_line));
@@ -173,7 +181,7 @@ void READ_SEGY(TraceState& st, const std::string& FILENAME, int STARTSHOT, int /
       text += ' ';
     }
   }
-
+  return true;
 }
 
 namespace {

@@ -17,6 +17,7 @@
 #include "app/app_context.h"
 #include "app/session_file.h"
 #include "app/ui/forms.h"
+#include "formats/input_files.h"
 #include "formats/log_sink.h"
 
 class QAction;
@@ -160,11 +161,12 @@ class TKelvoraForm : public QMainWindow, public LogSink {
   void OpenFile1Click();
   void Close1Click();
   void Shots1Click();
-  // Window parts of the Vesko opens: the core open, the status line, the shot dialog.
-  // False (with the message shown) when the open failed.
-  bool OPEN_VESKO20();
-  bool OPEN_VESKO05();
-  bool open_vesko_input(void (*core_open)(TraceState&));
+  // The window's step of File > Open after the core open of the input's kind (the dialog it
+  // shows). False, with the input refused, when the dialog it needs is not there.
+  bool open_step(const InputKindRow& row);
+  // A file that cannot be opened: the message shown and logged, the input closed, GO and
+  // Select > Shots disabled.
+  void refuse_input(const QString& msg);
   void INIT_FILEHEADER_WIN();
   // "Tarvolin File Header" tab: the header grid of the record files and the notes memo.
   class QTableWidget* FileHeaderGrid = nullptr;
@@ -177,9 +179,8 @@ class TKelvoraForm : public QMainWindow, public LogSink {
   std::function<void(int rows)> clear_nav_grid;     // ClearNavButtClick, grid sized for `rows` rows
   std::function<void(int rows)> nav_grid_for_shots; // shot dialog OK: `rows` rows, "Navigation String"
   std::function<void(int min, int max, int value)> analysis_shot_range;  // Sel_ana_spin
-  std::function<void()> open_ascii;                 // OPEN_ASCII
   std::function<void()> open_binary;                // shows BINSelectForm
-  std::function<void()> open_xtf;                   // OPEN_XTF with INFILENAME (and GroupBox9)
+  std::function<void()> xtf_opened;                 // after OPEN_XTF: GroupBox9's caption
   std::function<bool()> time_slice_visible;         // the time-slice window is shown
 
   // --- run and profile (kelvora_form_run.cpp) ---
@@ -194,7 +195,8 @@ class TKelvoraForm : public QMainWindow, public LogSink {
   void SpeedButton1Click();  // shows the display controls
   void ClearNavButtClick();
   bool run_in_progress() const { return running_; }
-  // Readers of further input kinds (raw binary, ASCII, section bitmap, XTF), set by their areas.
+  // The section bitmap's reader of a run, set by its area (the other readers are rows of the
+  // input-kind table).
   class ProfileView* ProfileDisplayView = nullptr;  // the same widget as DisplayView
   // Positioning tab.
   class NavigationGridView* NavigationGrid = nullptr;
@@ -207,16 +209,15 @@ class TKelvoraForm : public QMainWindow, public LogSink {
   // bitmap); an area may add its own, e.g. the Bitmaps tab's Convert.
   QList<QWidget*> run_blocked_widgets;
   QList<QAction*> run_blocked_actions;
-  std::function<void(int, int, int, DATAREA&)> run_READ_ASCII, run_SCAN_BMP, run_READ_XTF;
-  std::function<void(int, int, int, int, DATAREA&)> run_READ_BIN;  // shot, channel, window, buffer
+  std::function<bool(const ShotRequest&)> run_SCAN_BMP;
  private:
   bool running_ = false;
   bool close_after_run_ = false;
  public:
 
   // --- refraction view, minor inputs, trace export (kelvora_form_refraction.cpp) ---
-  // The Refraction tab, Select > "Refraction View", the Analysis tab's "Export Trace", the ASCII,
-  // raw-binary and XTF opens and their run readers.
+  // The Refraction tab, Select > "Refraction View", the Analysis tab's "Export Trace", the window
+  // steps of the raw-binary and XTF opens.
   void init_refraction_commands();
   // Wires the raw-binary layout dialog; called by init_open_dialogs.
   void init_minor_input_dialogs();
@@ -225,8 +226,6 @@ class TKelvoraForm : public QMainWindow, public LogSink {
   void SpeedButton13Click();
   void SectionMouseMove(int X, int Y);
   void SpeedButton2Click();     // "Export Trace"
-  void OPEN_ASCII();
-  void OPEN_XTF();
   QToolButton* DrawButton = nullptr;
   QToolButton* SpeedButton13 = nullptr;
   QLineEdit* REFTWTEDIT = nullptr;

@@ -1,6 +1,5 @@
 // The Refraction tab (SEG-2 shot records drawn as wiggle sections), Select > "Refraction View",
-// the Analysis tab's "Export Trace", and the window parts of the ASCII, raw-binary and XTF
-// inputs with their run readers.
+// the Analysis tab's "Export Trace", and the window steps of the raw-binary and XTF opens.
 #include <QAction>
 #include <QApplication>
 #include <QFileInfo>
@@ -23,12 +22,9 @@
 #include "app/refraction_view.h"
 #include "app/ui/kelvora_form.h"
 #include "app/ui/trace_plot_form.h"
-#include "formats/ascii_table.h"
 #include "formats/errors.h"
 #include "formats/input_files.h"
-#include "formats/raw_inputs.h"
 #include "formats/trace_state.h"
-#include "formats/ui/ascii_select_form.h"
 #include "formats/ui/bin_select_form.h"
 #include "formats/ui/dialog_provider.h"
 #include "processing/trace_export.h"
@@ -105,8 +101,8 @@ void TKelvoraForm::init_refraction_commands() {
   connect(SpeedButton2, &QPushButton::clicked, this, &TKelvoraForm::SpeedButton2Click);
   run_blocked_widgets.append(SpeedButton2);
 
-  // Opens and run readers of the ASCII, raw-binary and XTF inputs.
-  open_ascii = [this] { OPEN_ASCII(); };
+  // The window steps of the raw-binary and XTF opens (the core opens and the readers are rows of
+  // the input-kind table).
   open_binary = [this] {
     if (TBINSelectForm* f = forms.BINSelectForm) {
       f->refresh();
@@ -114,10 +110,7 @@ void TKelvoraForm::init_refraction_commands() {
       f->raise();
     }
   };
-  open_xtf = [this] { OPEN_XTF(); };
-  run_READ_ASCII = [this](int sh, int a, int b, DATAREA& out) { tarvolin::READ_ASCII(st, sh, a, b, out); };
-  run_READ_BIN = [this](int sh, int c, int a, int b, DATAREA& out) { tarvolin::READ_BIN(st, sh, c, a, b, out); };
-  run_READ_XTF = [this](int sh, int a, int b, DATAREA& out) { tarvolin::READ_XTF(st, sh, a, b, out); };
+  xtf_opened = [this] { Edit4->setText("Input File:" + QString::fromStdString(st.INFILENAME) + " open"); };
 }
 
 void TKelvoraForm::init_minor_input_dialogs() {
@@ -233,39 +226,6 @@ void TKelvoraForm::SpeedButton2Click() {
     Log(1, error);
     dialogs().message(this, QStringLiteral("Unable to write \"%1\": %2").arg(file, error));
   }
-}
-
-void TKelvoraForm::OPEN_ASCII() {
-  try {
-    tarvolin::OPEN_ASCII(st);
-  } catch (const std::exception& e) {
-    const QString msg = QString::fromUtf8(e.what());
-    Edit2->setText(msg);
-    Log(1, msg);
-    Playbutt->setEnabled(false);
-    dialogs().message(this, msg);
-    return;
-  }
-  Edit2->setText("Input File:" + QString::fromStdString(st.INFILENAME) + " open");
-  // The options dialog is not modal; closing it shows the shot dialog for the columns.
-  if (TAsciiSelectForm* f = forms.AsciiSelectForm) {
-    f->show();
-    f->raise();
-  }
-}
-
-void TKelvoraForm::OPEN_XTF() {
-  try {
-    tarvolin::OPEN_XTF(st, st.INFILENAME);
-  } catch (const std::exception& e) {
-    const QString msg = QString::fromUtf8(e.what());
-    Edit4->setText(msg);
-    Log(1, msg);
-    dialogs().message(this, msg);
-    return;
-  }
-  Edit4->setText("Input File:" + QString::fromStdString(st.INFILENAME) + " open");
-  Shots1->setEnabled(true);
 }
 
 }  // namespace tarvolin::ui

@@ -183,10 +183,7 @@ void TKelvoraForm::PlayButtClick() {
   set.EndSweep = EndSweep->value();
   set.display = ctx.display;
   RunReaders readers;
-  readers.READ_BIN = run_READ_BIN;
-  readers.READ_ASCII = run_READ_ASCII;
   readers.SCAN_BMP = run_SCAN_BMP;
-  readers.READ_XTF = run_READ_XTF;
   RunHooks hooks;
   hooks.pump_events = [] { QCoreApplication::processEvents(); };
   hooks.progress = [this](int v) { ProgressBar1->setValue(v); };
@@ -200,7 +197,13 @@ void TKelvoraForm::PlayButtClick() {
   const RunResult res = run_shots(rc, set, readers, hooks);
 
   // End of the run, also after STOP or an error.
-  UPDATE_PROCESSING_SEQUENCE(res.processed, "Normal Completion");
+  // Success is claimed only for a run that read traces and was not ended by an error.
+  QString closing = "Normal Completion";
+  if (!res.error.empty())
+    closing = "Ended by an error: " + QString::fromStdString(res.error);
+  else if (res.read == 0)
+    closing = "No trace was read: nothing to show.";
+  UPDATE_PROCESSING_SEQUENCE(res.processed, closing);
   QApplication::restoreOverrideCursor();
   if (res.profile_created) {
     Display = ctx.profile.BITMAP.copy();

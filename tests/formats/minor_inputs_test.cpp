@@ -55,6 +55,7 @@ TEST(AsciiTable, OpenAndReadColumns) {
   EXPECT_TRUE(log.lines.empty());
 
   st->TRACE.SWEEP.fill(7.0);
+  st->TRACE.WRITTEN = MAX_TRACE_SAMPLES;
   READ_ASCII(*st, 2, 0, 0, st->TRACE);
   for (int i = 1; i <= 501; ++i) ASSERT_EQ(st->TRACE.SWEEP[std::size_t(i)], -i - 0.5) << i;
   EXPECT_EQ(st->TRACE.SWEEP[502], 0.0);
@@ -193,6 +194,7 @@ TEST(RawBinary, ShotsChannelsAndOffsets) {
   EXPECT_EQ(st->S_R, 2.0);
   EXPECT_TRUE(st->INFILEOPEN);
   st->BUFFER.SWEEP.fill(9.0);
+  st->BUFFER.WRITTEN = MAX_TRACE_SAMPLES;
   READ_BIN(*st, 3, 1, 0, 0, st->BUFFER);  // trace 3 starts at byte 3,000
   EXPECT_EQ(st->BUFFER.SWEEP[1], 9 + 1 - 100);
   EXPECT_EQ(st->BUFFER.SWEEP[500], 9 + 500 - 100);
@@ -303,6 +305,7 @@ TEST(XtfInput, EachReadPassesOver1024BytesAndDeliversZeros) {
   EXPECT_EQ(st->IFILELENGTH, 2500);
   EXPECT_TRUE(st->INFILEOPEN);
   st->BUFFER.SWEEP.fill(3.0);
+  st->BUFFER.WRITTEN = MAX_TRACE_SAMPLES;
   READ_XTF(*st, 1, 0, 0, st->BUFFER);
   EXPECT_EQ(ftello(st->XTFINFILEHANDLE.get()), 1024);
   EXPECT_EQ(st->BUFFER.SWEEP[1], 0.0);

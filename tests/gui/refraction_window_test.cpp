@@ -296,6 +296,7 @@ TEST(MinorInputsWindow, AsciiAndXtfOpens) {
   QTest::mouseClick(f.shots()->OK, Qt::LeftButton);
   ASSERT_TRUE(f.w->Playbutt->isEnabled());
   f.st->TRACE.SWEEP.fill(123.0);
+  f.st->TRACE.WRITTEN = MAX_TRACE_SAMPLES;
   QTest::mouseClick(f.w->Playbutt, Qt::LeftButton);
   EXPECT_TRUE(f.w->LogMemo->toPlainText().contains("Read 3 Traces")) << f.w->LogMemo->toPlainText().toStdString();
   for (int i = 1; i <= 50; ++i) ASSERT_EQ(f.st->TRACE.SWEEP[std::size_t(i)], 0.0) << i;
