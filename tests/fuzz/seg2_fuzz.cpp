@@ -21,11 +21,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::fclose(f);
   }
   static auto st = std::make_unique<TraceState>();
+  bool opened = true;
   try {
     OPEN_SEG2_IN(*st, path);
   } catch (const TarvolinError&) {
-    return 0;
+    opened = false;
   }
+  std::remove(path.c_str());  // the open has read every block it keeps
+  if (!opened) return 0;
   for (int k = 0; k <= st->seg2.TOTAL_TRACES + 1; ++k) READ_SEG2_TRACE(*st, k);
   CLOSE_SEG2_IN(*st);
   return 0;
