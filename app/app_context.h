@@ -10,6 +10,7 @@
 #include "app/display_settings.h"
 #include "app/profile_display.h"
 #include "app/readout.h"
+#include "app/refraction_view.h"
 #include "formats/trace_state.h"
 #include "positioning/map_frame.h"
 #include "positioning/map_state.h"
@@ -44,6 +45,10 @@ struct AppContext {
   // The sequence grid and its per-item state as the run hands them to the executor.
   ProcGrid sequence;
   std::unique_ptr<ProcessingState> processing = std::make_unique<ProcessingState>();
+
+  // --- refraction view ---
+  TracePlotParams trace_plot;  // the "Trace Plot Param." window's values
+  RefractionState refraction;  // extremes, scale and readout of the section last drawn
 };
 
 }  // namespace tarvolin

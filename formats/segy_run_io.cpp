@@ -90,6 +90,12 @@ bool READ_SEGY(TraceState& st, const std::string& FILENAME, int STARTSHOT, int /
     log_reel_lines(st, field(h, "sample_interval_for_this_reel_microseconds"),
                    field(h, "number_of_data_traces_per_record"),
                    field(h, "number_of_samples_per_data_trace_for_this_reel"), field(h, "data_sample_format_code"));
+    if (in.EXTENDED_HEADERS > 0)
+      st.Log(1, "RSEG: " + fmt_int(in.EXTENDED_HEADERS) + " extended text header(s) skipped.");
+    if (in.PARTIAL_TRACE_BYTES > 0)
+      st.Log(1, "RSEG: The file ends " + fmt_int(in.PARTIAL_TRACE_BYTES) + " bytes into trace " +
+                    fmt_int(in.NUM_SHOTS + 1LL) + ", which is left out; " + fmt_int(in.NUM_SHOTS) +
+                    " whole traces are read.");
   }
 
   // The samples go to OUT_SIG (index 1 on) in the pass that decodes them.

@@ -359,18 +359,19 @@ void CALCULATE_RMSTRACE(TraceState& st, ProcessingState& ps, const ProcessWindow
   auto rewind_to_start = [&] {
     if (row && row->start_at) row->start_at(st, start);
   };
-  if (end < start) return;
+  // The shots a run processes: StartShot up to, not including, EndShot.
+  if (end <= start) return;
   rewind_to_start();
 
   ShotRequest req{start, start, end, win.StartSweep, win.EndSweep, false};
   std::string status;
-  for (long long s = start; s <= end; ++s) {
+  for (long long s = start; s < end; ++s) {
     req.shot = static_cast<int>(s);
     if (row && row->read) row->read(st, req, status);
     const int n = clamp_count(st.NCAMP);
     for (int i = 1; i <= n; ++i) st.RMSTRACE.SWEEP[static_cast<std::size_t>(i)] += st.TRACE.SWEEP[static_cast<std::size_t>(i)];
   }
-  const double count = static_cast<double>(static_cast<long long>(end) - start + 1);
+  const double count = static_cast<double>(static_cast<long long>(end) - start);
   const int n = clamp_count(st.NCAMP);
   for (int i = 1; i <= n; ++i) st.RMSTRACE.SWEEP[static_cast<std::size_t>(i)] /= count;
   rewind_to_start();

@@ -10,6 +10,7 @@ class TSelectShotsForm;
 class TSEGYSelectForm;
 class TAsciiSelectForm;
 class TW_depth_form;
+class TBINSelectForm;
 // --- display ---
 class TDisplayControlsForm;
 // --- processing ---
@@ -31,6 +32,8 @@ class TForm_controllo_seriale;
 class TMappeForm;
 class TMapBNDForm;
 class TPlotOnMapForm;
+// --- refraction view ---
+class TTrace_Plot_Form;
 
 struct Forms {
   TKelvoraForm* KelvoraForm = nullptr;
@@ -52,6 +55,8 @@ struct Forms {
   TPlotOnMapForm* PlotOnMapForm = nullptr;  // --- map ---
   TMappeForm* MappeForm = nullptr;          // --- map ---
   TMapBNDForm* MapBNDForm = nullptr;        // --- map ---
+  TBINSelectForm* BINSelectForm = nullptr;
+  TTrace_Plot_Form* Trace_Plot_Form = nullptr;
 };
 
 }  // namespace tarvolin::ui

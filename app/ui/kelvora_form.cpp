@@ -94,6 +94,7 @@ TKelvoraForm::TKelvoraForm(AppContext& c, Forms& f, const ProgramPaths& p, QWidg
   init_tool_commands();
   init_inspection_commands();
   init_nav_commands();
+  init_refraction_commands();
 
   // FormCreate: the working-directory dialog is the first thing the user sees.
   Working_dirclickClick();

@@ -257,6 +257,25 @@ class TKelvoraForm : public QMainWindow, public LogSink {
   void init_map_window();
   void OpenMapclickClick();
   class MapHost& map_host();
+  // --- refraction view, minor inputs, trace export (kelvora_form_refraction.cpp) ---
+  // The Refraction tab, Select > "Refraction View", the Analysis tab's "Export Trace", the window
+  // steps of the raw-binary and XTF opens.
+  void init_refraction_commands();
+  // Wires the raw-binary layout dialog; called by init_open_dialogs.
+  void init_minor_input_dialogs();
+  void RefractionView1Click();  // shows, enables and activates the Refraction tab
+  void DrawButtonClick();
+  void SpeedButton13Click();
+  void SectionMouseMove(int X, int Y);
+  void SpeedButton2Click();     // "Export Trace"
+  QToolButton* DrawButton = nullptr;
+  QToolButton* SpeedButton13 = nullptr;
+  QLineEdit* REFTWTEDIT = nullptr;
+  QLineEdit* REFSHOTEDIT = nullptr;
+  QScrollArea* RefractionScrollBox = nullptr;
+  QLabel* Section = nullptr;
+  QAction* RefractionView1 = nullptr;
+  QPushButton* SpeedButton2 = nullptr;
 
   // --- readout, picking, notebook, profile image (kelvora_form_picking.cpp) ---
   // True from the end of a run until a file is opened or the shot dialog runs again; the

@@ -173,9 +173,10 @@ void TKelvoraForm::init_inspection_commands() {
   connect(Up, &QToolButton::clicked, this, &TKelvoraForm::UpClick);
   connect(stand, &QToolButton::clicked, this, &TKelvoraForm::standClick);
   connect(down, &QToolButton::clicked, this, &TKelvoraForm::downClick);
-  // The shot dialog sets the counter's range: the shots a run processes, StartShot..EndShot - 1.
+  // The shot dialog sets the counter's range: the shots a run processes, StartShot..EndShot - 1
+  // (the caller passes that last shot).
   analysis_shot_range = [this](int min, int max, int value) {
-    Sel_ana_spin->setRange(min, std::max(min, max - 1));
+    Sel_ana_spin->setRange(min, std::max(min, max));
     Sel_ana_spin->setValue(value);
   };
 

@@ -59,6 +59,7 @@ void TKelvoraForm::init_open_dialogs() {
   TSelectShotsForm* shots = forms.SelectShotsForm;
   TSEGYSelectForm* segy = forms.SEGYSelectForm;
   if (forms.AsciiSelectForm) forms.AsciiSelectForm->set_shot_dialog(shots);
+  init_minor_input_dialogs();
   if (segy) {
     segy->set_partners(shots, forms.W_depth_form);
     segy->time_slice_visible = [this] { return time_slice_visible && time_slice_visible(); };
@@ -73,7 +74,9 @@ void TKelvoraForm::init_open_dialogs() {
     connect(shots, &TSelectShotsForm::shotsAccepted, this, [this] {
       Playbutt->setEnabled(true);
       if (nav_grid_for_shots) nav_grid_for_shots(st.SHOTNUM + 2);
-      if (analysis_shot_range) analysis_shot_range(st.shots.StartShot, st.shots.EndShot, st.shots.StartShot);
+      // The counter's last shot is the last one a run processes.
+      if (analysis_shot_range)
+        analysis_shot_range(st.shots.StartShot, st.shots.EndShot - 1, st.shots.StartShot);
     });
   }
 }
@@ -172,6 +175,7 @@ bool TKelvoraForm::open_step(const InputKindRow& row) {
       break;
     case OpenStep::AsciiOptions:
       if (TAsciiSelectForm* f = forms.AsciiSelectForm) {
+        Edit2->setText("Input File:" + q(st.INFILENAME) + " open");
         f->show();
         f->raise();
         return true;

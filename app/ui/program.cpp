@@ -10,6 +10,7 @@
 
 // --- open dialogs ---
 #include "formats/ui/ascii_select_form.h"
+#include "formats/ui/bin_select_form.h"
 #include "formats/ui/segy_select_form.h"
 #include "formats/ui/select_shots_form.h"
 #include "formats/ui/w_depth_form.h"
@@ -31,6 +32,7 @@
 #include "processing/ui/bottom_detect_form.h"
 #include "processing/ui/time_slice_form.h"
 // --- end of batch tools ---
+#include "app/ui/trace_plot_form.h"        // --- refraction view ---
 
 namespace tarvolin::ui {
 
@@ -60,6 +62,8 @@ Program::Program(const ProgramPaths& paths) : paths_(paths) {
   forms.SEGYSelectForm = new TSEGYSelectForm(*ctx.st, kf);  // --- open dialogs ---
   // AsciiSelectForm
   forms.AsciiSelectForm = new TAsciiSelectForm(*ctx.st, kf);  // --- open dialogs ---
+  // BINSelectForm, made with the open dialogs: File > Open shows it for a ".BIN" input
+  forms.BINSelectForm = new TBINSelectForm(*ctx.st, kf);  // --- open dialogs ---
   // NotesForm (made by the main window's picking area)
   // TimeSliceForm
   forms.TimeSliceForm = new TTimeSliceForm(*ctx.st, kf->batch_host(), kf);  // --- batch tools ---
@@ -68,6 +72,7 @@ Program::Program(const ProgramPaths& paths) : paths_(paths) {
   // PlotOnMapForm
   forms.PlotOnMapForm = new TPlotOnMapForm(ctx.map, kf);  // --- map ---
   // Trace_Plot_Form
+  forms.Trace_Plot_Form = new TTrace_Plot_Form(ctx.trace_plot, kf);  // --- refraction view ---
   // W_depth_form
   forms.W_depth_form = new TW_depth_form(*ctx.st, kf);  // --- open dialogs ---
   kf->init_open_dialogs();                               // --- open dialogs ---

@@ -148,6 +148,23 @@ TEST(SegyRead, OpenFailuresLeaveStateUnchanged) {
   }
 }
 
+// Opening a cut file names the partial trace it leaves out; extended text headers are noted.
+TEST(SegyRead, TheOpenLogsAPartialLastTraceAndSkippedTextHeaders) {
+  TempDir dir;
+  const auto f3 = segy_test::read_all(std::string(TARVOLIN_FIXTURES) + "/segy/f3.sgy");
+  State st;
+  READ_SEGY(*st, dir.write("cut.sgy", std::vector<std::uint8_t>(f3.begin(), f3.begin() + 42850)), 1, 2, 0, 0, false,
+            st->BUFFER);
+  EXPECT_TRUE(st.log.contains("RSEG: The file ends 250 bytes into trace 101, which is left out; 100 whole traces are "
+                              "read."));
+  EXPECT_EQ(st->NCAMP, 75);
+  EXPECT_EQ(st->S_R, 0.25);
+  State mt;
+  READ_SEGY(*mt, std::string(TARVOLIN_FIXTURES) + "/segy/multi-text.sgy", 1, 2, 0, 0, false, mt->BUFFER);
+  EXPECT_TRUE(mt.log.contains("RSEG: 4 extended text header(s) skipped."));
+  EXPECT_EQ(mt->NCAMP, 1);
+}
+
 TEST(SegyRead, LongTracesAreCappedAtTheBufferAndZeroIntervalKeepsTheRate) {
   TempDir dir;
   SegyBytes b(3, 0);

@@ -128,10 +128,8 @@ TEST(OpenCommands, AnUnreadableFileIsRefusedAndClosesTheInput) {
   struct Case { const char* name; const char* says; };
   const Case cases[] = {{"ld0042_file_00018.sgy_first_trace", "no reader takes the extension"},
                         {"noext", "without an extension"},
-                        {"t.TXT", "ASCII trace tables cannot be read yet"},
-                        {"r.bin", "raw binary traces cannot be read yet"},
-                        {"x.XTF", "XTF files cannot be read yet"},
-                        {"s.dat", "SEG-2 shot records cannot be read yet"}};
+                        {"s.dat", "SEG-2 shot records cannot be read yet"},
+                        {"s.sg2", "SEG-2 shot records cannot be read yet"}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     Fixture f;
@@ -152,7 +150,7 @@ TEST(OpenCommands, AnUnreadableFileIsRefusedAndClosesTheInput) {
     const QString msg = f.dlg->messages[0];
     EXPECT_TRUE(msg.contains(c.name)) << msg.toStdString();
     EXPECT_TRUE(msg.contains(c.says)) << msg.toStdString();
-    EXPECT_TRUE(msg.contains("Extensions read: .SEG, .SGY, .D02, .D05.")) << msg.toStdString();
+    EXPECT_TRUE(msg.contains("Extensions read: .SEG, .SGY, .D02, .D05, .TXT, .BIN, .XTF.")) << msg.toStdString();
     EXPECT_EQ(f.w->Edit2->text(), msg);
     EXPECT_FALSE(f.w->Playbutt->isEnabled());
     EXPECT_FALSE(f.w->Shots1->isEnabled());
@@ -182,10 +180,11 @@ TEST(OpenCommands, SegyOkCountsTracesAndProposesTheRange) {
   EXPECT_EQ(f.shots()->Label1->text(), "File:  line500.sgy");
   EXPECT_EQ(f.shots()->Label2->text(), "Total: 500");
   EXPECT_EQ(f.shots()->StartShot->value(), 1);
-  EXPECT_EQ(f.shots()->EndShot->value(), 500);
+  // A run stops before EndShot: the proposal takes in the last trace.
+  EXPECT_EQ(f.shots()->EndShot->value(), 501);
   EXPECT_FALSE(f.w->Playbutt->isEnabled());
   QTest::mouseClick(f.shots()->OK, Qt::LeftButton);
-  EXPECT_EQ(f.st->SHOTNUM, 499);
+  EXPECT_EQ(f.st->SHOTNUM, 500);
   EXPECT_TRUE(f.w->Playbutt->isEnabled());
   EXPECT_FALSE(f.shots()->isVisible());
   EXPECT_TRUE(f.w->Shots1->isEnabled());
@@ -361,6 +360,19 @@ TEST(OpenCommands, FailedSegyOpenIsVisible) {
   EXPECT_FALSE(f.w->Playbutt->isEnabled());
 }
 
+// A file of headers only (text.sgy: 3,600 bytes) says that it holds no trace; no "Total: 0".
+TEST(OpenCommands, ASegyFileWithoutTracesSaysSo) {
+  Fixture f;
+  f.open(std::string(TARVOLIN_FIXTURES) + "/segy/text.sgy");
+  QTest::mouseClick(f.segy()->OKbutt, Qt::LeftButton);
+  ASSERT_EQ(f.dlg->messages.size(), 1);
+  EXPECT_EQ(f.dlg->messages[0], "\"text.sgy\" holds no trace.");
+  EXPECT_EQ(f.w->Edit2->text(), f.dlg->messages[0]);
+  EXPECT_FALSE(f.shots()->isVisible());
+  EXPECT_FALSE(f.st->INFILEOPEN);
+  EXPECT_FALSE(f.w->Playbutt->isEnabled());
+}
+
 TEST(OpenCommands, SegyCancelClearsTheInput) {
   Fixture f;
   const std::string path = f.file("x.sgy");
@@ -480,10 +492,10 @@ TEST(AsciiDialog, RateIsCheckedThenTheShotDialogShowsTheTable) {
   EXPECT_EQ(f.shots()->Label1->text(), QString::fromStdString("File:  " + f.file("t.txt")));
   EXPECT_EQ(f.shots()->Label2->text(), "Total: 12");
   EXPECT_EQ(f.shots()->StartShot->value(), 1);
-  EXPECT_EQ(f.shots()->EndShot->value(), 12);
+  EXPECT_EQ(f.shots()->EndShot->value(), 13);
   // The shot dialog's OK then takes the rate with its code.
   QTest::mouseClick(f.shots()->OK, Qt::LeftButton);
-  EXPECT_EQ(f.st->SHOTNUM, 11);
+  EXPECT_EQ(f.st->SHOTNUM, 12);
   EXPECT_EQ(f.st->FIRSTRECORD.SAMPFREQIDX, 5);
 }
 

@@ -68,7 +68,7 @@ TEST(PickingAfterARun, ReadoutPickAndThicknessThroughTheMouse) {
   RunWindow x;
   ASSERT_TRUE(x.run_line(2));
   TKelvoraForm& f = x.f();
-  EXPECT_EQ(f.Display.size(), QSize(99 * 2 + 100, 499 + 100));
+  EXPECT_EQ(f.Display.size(), QSize(100 * 2 + 100, 499 + 100));  // the proposed range runs every trace
   ASSERT_TRUE(f.DisplayView->isEnabled());
   // The spike at sample 501 of 1000 lies on picture row 300.
   EXPECT_LT(qGray(f.Display.pixel(60, 300)), 128);
