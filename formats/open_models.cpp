@@ -24,7 +24,8 @@ double parse_sampling_rate(const std::string& text) {
 int parse_water_depth(const std::string& text) {
   const auto v = parse_int(text);
   if (!v) throw TarvolinError("The water depth \"" + text + "\" is not a whole number of metres.");
-  if (*v <= 0) throw TarvolinError("The water depth must be above 0 m.");
+  // 0 (the dialog's own default: no water column) is taken; a depth below the sea surface is not.
+  if (*v < 0) throw TarvolinError("The water depth cannot be below 0 m.");
   return *v;
 }
 

@@ -54,7 +54,7 @@ struct WaterDepthInput {
 // --- Checks of what the dialogs take (nullopt-free: they throw TarvolinError) ------------------
 // A sampling rate typed in kHz: a number above 0.
 double parse_sampling_rate(const std::string& text);
-// A water depth in whole metres above 0.
+// A water depth in whole metres, 0 or more (0 is the dialog's default).
 int parse_water_depth(const std::string& text);
 
 // --- Rules of the buttons ------------------------------------------------------------------------

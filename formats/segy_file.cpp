@@ -225,6 +225,9 @@ std::string TSEGYFile::OPENFORWRITING() {
   if (STREAM) STREAM->close();
   STREAM = SegyStream::create(FILE_NAME);
   FIXED_SAMPLES = 0;
+  traces_written = 0;
+  written_runs_.clear();
+  stored_bytes_ = 0;
   if (!STREAM) {
     OPENED = false;
     return LAST_ERROR = "Cannot open output file " + quoted(FILE_NAME) + ".";
@@ -255,12 +258,36 @@ std::string TSEGYFile::READNEXTTRACE_CONDITIONED(double* out, int n_out, double 
 }
 
 std::string TSEGYFile::WRITECURRENTTRACE() {
+  if (STREAM) {
+    const long long bytes = kTraceHeaderSize + TRACE->DATASIZE();
+    if (written_runs_.empty() || written_runs_.back().bytes != bytes)
+      written_runs_.push_back({traces_written, STREAM->position(), bytes});
+    ++traces_written;
+  }
   LAST_ERROR = STREAM ? TRACE->WRITE(*STREAM) : "Cannot write header (SHORTWRITE)";
   return LAST_ERROR;
 }
 
+long long TSEGYFile::traces_stored() const {
+  const long long stored = STREAM ? STREAM->stored() : stored_bytes_;
+  long long whole = 0;
+  for (std::size_t r = 0; r < written_runs_.size(); ++r) {
+    const WrittenRun& run = written_runs_[r];
+    const long long end = r + 1 < written_runs_.size() ? written_runs_[r + 1].first : traces_written;
+    const long long in_run = end - run.first;
+    const long long held = stored < run.offset ? 0 : std::min(in_run, (stored - run.offset) / run.bytes);
+    whole += held;
+    if (held < in_run) break;
+  }
+  return whole;
+}
+
 void TSEGYFile::CLOSE() {
-  if (STREAM && !STREAM->close()) LAST_ERROR = "Cannot write the output file " + quoted(FILE_NAME) + " completely.";
+  if (STREAM) {
+    const bool ok = STREAM->close();
+    if (STREAM->writing()) stored_bytes_ = STREAM->stored();
+    if (!ok) LAST_ERROR = "Cannot write the output file " + quoted(FILE_NAME) + " completely.";
+  }
   STREAM.reset();
   OPENED = false;
 }

@@ -105,9 +105,22 @@ class TSEGYFile : public TZObject {
   long long PARTIAL_TRACE_BYTES = 0;
   // Trace writes that failed since the file was opened for writing.
   int write_failures = 0;
+  // Traces WRITECURRENTTRACE was given since OPENFORWRITING, failed ones included.
+  long long traces_written = 0;
+  // Of them, the traces the file holds whole: what the system took of the bytes written (after
+  // a failed write the file is the prefix written until then).
+  long long traces_stored() const;
 
  private:
   void set_byte_order(bool little);
+  // Runs of written traces of one size: a new run starts where the size changes.
+  struct WrittenRun {
+    long long first;   // index of its first trace (0-based)
+    long long offset;  // file offset of that trace
+    long long bytes;   // bytes per trace
+  };
+  std::vector<WrittenRun> written_runs_;
+  long long stored_bytes_ = 0;  // the stream's stored() when it was closed
 };
 
 }  // namespace tarvolin

@@ -303,8 +303,13 @@ void PROCESSING_ENDING(TraceState& st) {
       f->LAST_ERROR.clear();
       f->CLOSE();
       if (!f->LAST_ERROR.empty()) st.Log(1, "WSEG: " + f->LAST_ERROR);
-      if (f->write_failures > 0)
-        st.Log(1, "WSEG: " + fmt_int(f->write_failures) + " trace(s) could not be written to \"" + f->FILE_NAME + "\".");
+      // Counted from what reached the file: buffered traces lost at the close count too.
+      const long long stored = f->traces_stored();
+      const long long lost = f->traces_written - stored;
+      if (lost > 0)
+        st.Log(1, "WSEG: " + fmt_int(lost) + " of " + fmt_int(f->traces_written) +
+                      " trace(s) could not be written to \"" + f->FILE_NAME + "\" (from trace " + fmt_int(stored + 1) +
+                      " on).");
     }
     f.reset();
   };

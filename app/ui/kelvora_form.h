@@ -77,6 +77,9 @@ class TKelvoraForm : public QMainWindow, public LogSink {
   void Exit1Click();
   void ClearButtClick();
   QString defaults_path() const;
+  // Where the program's own files go: the working directory, or the configuration folder when
+  // there is none (as for the defaults file).
+  QString files_root() const;
 
   // Dialog folders and filter indexes by component name ("OpenDialog1", ...).
   QMap<QString, DialogState> dialog_state;
@@ -187,6 +190,8 @@ class TKelvoraForm : public QMainWindow, public LogSink {
   std::function<void()> open_binary;                // shows BINSelectForm
   std::function<void()> xtf_opened;                 // after OPEN_XTF: GroupBox9's caption
   std::function<bool()> time_slice_visible;         // the time-slice window is shown
+  // File > Open enables File > Extract NAV from SEGY.
+  void enable_extract_nav();
 
   // --- run and profile (kelvora_form_run.cpp) ---
   void init_run_commands();
@@ -197,7 +202,7 @@ class TKelvoraForm : public QMainWindow, public LogSink {
   void UPDATE_PROCESSING_SEQUENCE(int C, const QString& SEQUENCE);
   void AnnotFont1Click();
   void TitleFont1Click();
-  void SpeedButton1Click();  // shows the display controls
+  void SpeedButton1Click();  // shows or hides the display controls
   void EditSequence1Click();  // shows the sequence editor, modal
   void ClearNavButtClick();
   // A run, or a batch that processes window events (bottom detection).
@@ -284,7 +289,7 @@ class TKelvoraForm : public QMainWindow, public LogSink {
   QString CURRENTFILE;  // name of the last saved picture
   QImage Image2;        // the Bitmaps tab picture
   QLabel* Image2View = nullptr;
-  QScrollArea* ScrollBox2 = nullptr;
+  QScrollArea* ScrollBox10 = nullptr;
   QToolButton* SpeedButton7 = nullptr;  // Bitmaps tab: to the interpretation board
   // Pop-up menus (Copy, Cut, Paste) of the profile picture and the Bitmaps tab picture. The
   // profile's shows on a right click that did not become a thickness drag.

@@ -140,16 +140,16 @@ void TKelvoraForm::init_bitmap_commands() {
   top->addWidget(SpeedButton7);
   top->addStretch(1);
 
-  ScrollBox2 = new QScrollArea(BitmapsSheet);
-  ScrollBox2->setObjectName("ScrollBox10");
+  ScrollBox10 = new QScrollArea(BitmapsSheet);
+  ScrollBox10->setObjectName("ScrollBox10");
   Image2View = new QLabel;
   Image2View->setObjectName("Image2");
   Image2View->setAlignment(Qt::AlignLeft | Qt::AlignTop);
   Image2View->setMouseTracking(true);
   Image2View->setCursor(Qt::CrossCursor);
   Image2View->installEventFilter(bitmaps_.get());
-  ScrollBox2->setWidget(Image2View);
-  v->addWidget(ScrollBox2, 1);
+  ScrollBox10->setWidget(Image2View);
+  v->addWidget(ScrollBox10, 1);
 
   connect(SpeedButton7, &QToolButton::clicked, this, &TKelvoraForm::SpeedButton7Click);
   connect(importbmp, &QPushButton::clicked, this, &TKelvoraForm::importbmpClick);
@@ -287,6 +287,7 @@ void TKelvoraForm::Image2MouseDown(Qt::MouseButton BUTTON, int X, int Y) {
     return;
   }
   if (Image2.isNull()) return;
+  Image2MouseMove(X, Y);  // the pick names what the readout shows at the press
   pick_at(Image2, X * 10 / ZFACTOR_TENTHS, Y * 10 / ZFACTOR_TENTHS, true);
   image2_updated();
 }

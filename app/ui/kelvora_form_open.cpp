@@ -81,6 +81,8 @@ void TKelvoraForm::init_open_dialogs() {
   }
 }
 
+void TKelvoraForm::enable_extract_nav() { ExtractNAV1->setEnabled(true); }
+
 void TKelvoraForm::OpenFile1Click() {
   try {
     DialogState& ds = dialog_state["OpenDialog1"];
@@ -102,7 +104,7 @@ void TKelvoraForm::OpenFile1Click() {
     OpenDialog1FileName = r.files.first();
     st.INFILENAME = OpenDialog1FileName.toStdString();
     if (st.INFILENAME.empty()) {
-      ExtractNAV1->setEnabled(true);
+      enable_extract_nav();
       return;
     }
     const QString name = q(file_name_only(st.INFILENAME));
@@ -146,7 +148,7 @@ void TKelvoraForm::OpenFile1Click() {
     Shots1->setEnabled(true);
     st.NCAMP = static_cast<int>((EndSweep->value() - StartSweep->value()) * st.S_R);
     if (clear_nav_grid) clear_nav_grid(st.SHOTNUM + 10);
-    ExtractNAV1->setEnabled(true);
+    enable_extract_nav();
   } catch (const std::exception& e) {
     const QString msg = QString::fromUtf8(e.what());
     Edit2->setText(msg);

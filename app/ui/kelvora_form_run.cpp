@@ -147,10 +147,7 @@ void TKelvoraForm::restore_run_commands(const QList<QPair<QObject*, bool>>& was_
 }
 
 void TKelvoraForm::SpeedButton1Click() {
-  if (!forms.DisplayControlsForm) return;
-  forms.DisplayControlsForm->load_from_model();
-  forms.DisplayControlsForm->show();
-  forms.DisplayControlsForm->raise();
+  if (forms.DisplayControlsForm) forms.DisplayControlsForm->toggle();
 }
 
 void TKelvoraForm::ClearNavButtClick() { ctx.positioning.grid.clear_rows(st.SHOTNUM + 10); }

@@ -163,11 +163,12 @@ TEST(OpenChecks, SamplingRateAndWaterDepth) {
       EXPECT_THROW(parse_sampling_rate(r.text), TarvolinError);
   }
   struct Depth { const char* text; int want; };
-  const Depth depths[] = {{"1000", 1000}, {" 35", 35}, {"0", 0}, {"-10", 0}, {"12.5", 0}, {"x", 0}, {"", 0},
-                          {"99999999999", 0}};
+  // -1: refused. The dialog's own default 0 is taken.
+  const Depth depths[] = {{"1000", 1000}, {" 35", 35}, {"0", 0}, {"-10", -1}, {"12.5", -1}, {"x", -1}, {"", -1},
+                          {"99999999999", -1}};
   for (const auto& d : depths) {
     SCOPED_TRACE(d.text);
-    if (d.want > 0)
+    if (d.want >= 0)
       EXPECT_EQ(parse_water_depth(d.text), d.want);
     else
       EXPECT_THROW(parse_water_depth(d.text), TarvolinError);

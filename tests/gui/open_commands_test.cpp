@@ -188,6 +188,7 @@ TEST(OpenCommands, SegyOkCountsTracesAndProposesTheRange) {
   EXPECT_TRUE(f.w->Playbutt->isEnabled());
   EXPECT_FALSE(f.shots()->isVisible());
   EXPECT_TRUE(f.w->Shots1->isEnabled());
+  // The open flow enables the navigation extraction.
   EXPECT_TRUE(f.w->ExtractNAV1->isEnabled());
 }
 
@@ -439,7 +440,7 @@ TEST(WaterDepth, MultipingShowsTheDialogAndItsValueIsTakenOnClose) {
   f.segy()->Z_scaler.buttons->button(1)->click();
   EXPECT_EQ(f.st->SEGY_OPTIONS.Z_scaler, 1);
   ASSERT_TRUE(wd->isVisible());
-  for (const char* bad : {"abc", "0", "12.5", ""}) {
+  for (const char* bad : {"abc", "-3", "12.5", ""}) {
     SCOPED_TRACE(bad);
     f.dlg->messages.clear();
     wd->wdepth->setText(bad);
@@ -448,6 +449,13 @@ TEST(WaterDepth, MultipingShowsTheDialogAndItsValueIsTakenOnClose) {
     EXPECT_TRUE(wd->isVisible());
     EXPECT_EQ(f.st->WATER_DEPTH, 0);
   }
+  // Its own default 0 is accepted.
+  f.dlg->messages.clear();
+  wd->wdepth->setText("0");
+  wd->close();
+  EXPECT_TRUE(f.dlg->messages.isEmpty());
+  EXPECT_FALSE(wd->isVisible());
+  wd->show();
   wd->wdepth->setText("1000");
   // Closing the SEG-Y dialog closes the water-depth dialog and takes its value.
   QTest::mouseClick(f.segy()->OKbutt, Qt::LeftButton);

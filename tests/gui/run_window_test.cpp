@@ -277,6 +277,21 @@ TEST(RunWindow, FontCommandsAndDisplayControlsButton) {
   x.controls()->Grid->setValue(4);
   EXPECT_EQ(x.controls()->GridLab->text(), "4");
   EXPECT_EQ(x.p->ctx.display.Grid, 4);
+  // A caption-less tool window that the window manager frames and can move; the DC button
+  // toggles it, and closing it only hides it.
+  const Qt::WindowFlags flags = x.controls()->windowFlags();
+  EXPECT_FALSE(flags & Qt::FramelessWindowHint);
+  EXPECT_EQ(flags & Qt::WindowType_Mask, Qt::Tool);
+  EXPECT_FALSE(flags & Qt::WindowTitleHint);
+  QTest::mouseClick(x.w->SpeedButton1, Qt::LeftButton);
+  EXPECT_FALSE(x.controls()->isVisible());
+  QTest::mouseClick(x.w->SpeedButton1, Qt::LeftButton);
+  ASSERT_TRUE(x.controls()->isVisible());
+  EXPECT_TRUE(x.controls()->close());
+  EXPECT_FALSE(x.controls()->isVisible());
+  QTest::mouseClick(x.w->SpeedButton1, Qt::LeftButton);
+  EXPECT_TRUE(x.controls()->isVisible());
+  EXPECT_EQ(x.p->ctx.display.Grid, 4);  // the same window, with its settings
 }
 
 TEST(RunWindow, TitleLinesOfTheNextRunAreBlackAfterAPickInAnotherColour) {
