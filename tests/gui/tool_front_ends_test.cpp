@@ -378,6 +378,11 @@ TEST(ToolFrontEnds, FakeToolsThatHangCrashOrFail) {
   ASSERT_TRUE(run_xtf(p, {in}));
   EXPECT_EQ(memo(p.xtf()).last(), "pellory ended with exit status 3 on a.xtf");
 
+  // A tool that ends well but wrote no trace is not taken for a conversion.
+  p.fake_tool("pellory", "echo converting; exit 0");
+  ASSERT_TRUE(run_xtf(p, {in}));
+  EXPECT_EQ(memo(p.xtf()).last(), "no traces written");
+
   p.fake_tool("pellory", "echo dying; kill -SEGV $$");
   p.xtf().Memo1->clear();
   ASSERT_TRUE(run_xtf(p, {in}));
