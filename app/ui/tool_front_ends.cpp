@@ -142,6 +142,26 @@ void ToolWindow::closeEvent(QCloseEvent* e) {
   QDialog::closeEvent(e);
 }
 
+QStringList ToolWindow::choose_files(const QString& filter, const std::vector<std::string>& upper_exts,
+                                     const QString& kind) {
+  if (batch_running()) return {};
+  FileDialogSpec spec;
+  spec.title = "Open";
+  spec.dir = QString::fromStdString(st.WORKINGDIRNAME);
+  spec.filter = filter;
+  spec.multiple = true;
+  const FileDialogResult r = dialogs().open_files(this, spec);
+  QStringList chosen;
+  for (const QString& f : r.files) {
+    if (!has_extension_of(f.toStdString(), upper_exts)) {
+      dialogs().message(this, "Not " + kind + ": " + f + ". The selection is kept as it was.");
+      return {};
+    }
+    chosen << QFileInfo(f).absoluteFilePath();
+  }
+  return chosen;
+}
+
 QString ToolWindow::tool_path(const QString& name) {
   const QString dir = tools_dir.isEmpty() ? QCoreApplication::applicationDirPath() : tools_dir;
   const QString path = dir + "/" + name;
@@ -238,26 +258,11 @@ TXTF2SEG_form::TXTF2SEG_form(const TraceState& s, const QString& dir, QWidget* p
 }
 
 void TXTF2SEG_form::MenuItem2Click() {
-  if (batch_running()) return;
-  FileDialogSpec spec;
-  spec.title = "Open";
-  spec.dir = QString::fromStdString(st.WORKINGDIRNAME);
-  spec.filter = "Triton Elics XTF format|*.XTF;*.xtf";
-  spec.multiple = true;
-  const FileDialogResult r = dialogs().open_files(this, spec);
-  if (!r.ok()) return;
-  for (const QString& f : r.files)
-    if (!has_extension_of(f.toStdString(), {".XTF"})) {
-      dialogs().message(this, "Not an XTF file: " + f + ". The selection is kept as it was.");
-      return;
-    }
-  files.clear();
+  const QStringList chosen = choose_files("Triton Elics XTF format|*.XTF;*.xtf", {".XTF"}, "an XTF file");
+  if (chosen.isEmpty()) return;
+  files = chosen;
   outputs.clear();
-  for (const QString& f : r.files) {
-    const QString abs = QFileInfo(f).absoluteFilePath();
-    files << abs;
-    outputs << QString::fromStdString(pellory_output_for(abs.toStdString()));
-  }
+  for (const QString& f : files) outputs << QString::fromStdString(pellory_output_for(f.toStdString()));
   Memo1->appendPlainText(QString("%1 files opened").arg(files.size()));
 }
 
@@ -304,21 +309,9 @@ TCorvex_form::TCorvex_form(const TraceState& s, const QString& dir, QWidget* par
 }
 
 void TCorvex_form::MenuItem2Click() {
-  if (batch_running()) return;
-  FileDialogSpec spec;
-  spec.title = "Open";
-  spec.dir = QString::fromStdString(st.WORKINGDIRNAME);
-  spec.filter = "SEG-Y files|*.SEG;*.seg;*.SGY;*.sgy";
-  spec.multiple = true;
-  const FileDialogResult r = dialogs().open_files(this, spec);
-  if (!r.ok()) return;
-  for (const QString& f : r.files)
-    if (!has_extension_of(f.toStdString(), {".SEG", ".SGY"})) {
-      dialogs().message(this, "Not a SEG-Y file: " + f + ". The selection is kept as it was.");
-      return;
-    }
-  files.clear();
-  for (const QString& f : r.files) files << QFileInfo(f).absoluteFilePath();
+  const QStringList chosen = choose_files("SEG-Y files|*.SEG;*.seg;*.SGY;*.sgy", {".SEG", ".SGY"}, "a SEG-Y file");
+  if (chosen.isEmpty()) return;
+  files = chosen;
   Memo1->appendPlainText(QString("%1 files open").arg(files.size()));
 }
 

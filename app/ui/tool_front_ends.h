@@ -8,6 +8,8 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <string>
+#include <vector>
 
 #include "formats/ui/launcher.h"
 
@@ -75,6 +77,9 @@ class ToolWindow : public QDialog {
   void Button2Click();
 
  protected:
+  // The open dialog over the working directory; the chosen files (absolute), or none when it
+  // was cancelled or a file has another extension (after a message naming it).
+  QStringList choose_files(const QString& filter, const std::vector<std::string>& upper_exts, const QString& kind);
   // The tool's path beside the program; empty after a message when it cannot be run.
   QString tool_path(const QString& name);
   // Skips the outputs that may not be written, asks once about existing ones, and runs the
