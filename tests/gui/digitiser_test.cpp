@@ -49,6 +49,7 @@ bool oracle(const QStringList& args, QString* out = nullptr) {
 struct Digitiser : tarvolin_test::TestProgram {
   QString bmp() const { return work + "/BMP/line.BMP"; }
   int start_shot = 0, end_shot = 0;  // of the run that drew the picture
+  int gain = 0, fullrange = 0;
   QString bnd() const { return work + "/BND/line.BND"; }
 
   // The delayed line, run over 100..250 ms with palette 0 and no grid, saved with its frame.
@@ -69,6 +70,8 @@ struct Digitiser : tarvolin_test::TestProgram {
     ASSERT_FALSE(f().Display.isNull());
     start_shot = st->shots.StartShot;
     end_shot = st->shots.EndShot;
+    gain = p->ctx.display.Gain;
+    fullrange = st->FULLRANGE;
     dlg->file_answers.push_back({{bmp()}, 1});
     f().Save1->trigger();
     ASSERT_TRUE(QFile::exists(bmp()));
@@ -125,6 +128,11 @@ TEST(Digitiser, ASavedProfileConvertsBackToItsPixels) {
   EXPECT_TRUE(f.LogMemo->toPlainText().endsWith(read + "\n\nNormal Completion")) << f.LogMemo->toPlainText();
   QString report;
   EXPECT_TRUE(oracle({"check", out, x.bmp(), x.bnd()}, &report)) << report.toStdString();
+  // And each digitised sample is the level the first run drew for the line's own sample.
+  EXPECT_TRUE(oracle({"check", out, x.bmp(), x.bnd(), x.work + "/line.sgy", QString::number(x.gain),
+                      QString::number(x.fullrange), "100"},
+                     &report))
+      << report.toStdString();
 }
 
 TEST(Digitiser, TwoColumnsPerShotAndAZoomedViewGiveTheSameTraces) {
@@ -142,7 +150,10 @@ TEST(Digitiser, TwoColumnsPerShotAndAZoomedViewGiveTheSameTraces) {
   const QString out = x.work + "/digitised2.sgy";
   x.convert(out);
   QString report;
-  EXPECT_TRUE(oracle({"check", out, x.bmp(), x.bnd()}, &report)) << report.toStdString();
+  EXPECT_TRUE(oracle({"check", out, x.bmp(), x.bnd(), x.work + "/line.sgy", QString::number(x.gain),
+                      QString::number(x.fullrange), "100"},
+                     &report))
+      << report.toStdString();
   f.Button1->click();
   EXPECT_EQ(f.Label2->text(), "1.00");
   EXPECT_EQ(f.Image2View->size(), QSize(w, 401));
