@@ -22,6 +22,10 @@ struct ReadoutInputs {
   int Rep = 1;
   int SoundSpeed = 1500;  // m/s
   double S_R = 0.0;       // samples per ms
+  // The shot under the cursor where the picture's frame tells it (a section bitmap: the shot
+  // whose column the scan reads); nothing: from the columns, StartShot and Rep.
+  std::optional<int> shot;
+  bool shot_known = false;  // `shot` applies (it may be empty: no shot reads that column)
 };
 
 // The plot area of a picture: columns XMIN..XMAX, rows YMIN..YMAX.

@@ -134,6 +134,8 @@ RunResult run_shots(RunContext& rc, const RunSettings& set, const RunReaders& re
     res.error = e.what();
   }
   res.processed = std::max(0, SHOTCOUNTER - start_shot);
+  // Single-trace mode again: an inspection after the run must not pass for the run's next shot.
+  st.MEASURING = true;
   // The drawer is gone (its last block written): what the run did not reach, white.
   paint_undrawn_white(rc.profile, 51 + res.columns);
   if (started) {

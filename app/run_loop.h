@@ -64,8 +64,8 @@ struct RunResult {
 // Start steps (MEASURING, NAVCELL, NCAMP, the mean trace, INIT_DISPLAY, PROCESSING_STARTING,
 // the Vesko start record), the shot loop from StartShot up to, not including, EndShot (none
 // when the range is empty) until STOPFLAG, and PROCESSING_ENDING, which runs also when an
-// error ended the loop. An error (a bad integer in the sequence, a reader failure, a profile
-// too large) is returned, never thrown.
+// error ended the loop; MEASURING is true again at the end. An error (a bad integer in the
+// sequence, a reader failure, a profile too large) is returned, never thrown.
 RunResult run_shots(RunContext& rc, const RunSettings& set, const RunReaders& readers, const RunHooks& hooks);
 
 // The end steps on the files and flags: RESET_FILES (a closed Vesko 2.0 output empties the

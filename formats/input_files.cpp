@@ -2,7 +2,11 @@
 #include "formats/input_files.h"
 
 #include <cstdio>
+#include <filesystem>
+#include <system_error>
 
+#include "formats/ascii_table.h"
+#include "formats/raw_inputs.h"
 #include "formats/segy_file.h"
 #include "formats/segy_run_io.h"
 #include "formats/time_window.h"
@@ -49,6 +53,35 @@ bool read_vesko05(TraceState& st, const ShotRequest& r, std::string&) {
 void vesko20_start_at(TraceState& st, int shot) { seek_vesko20(st, (long long)shot - vesko_first_scan(st, false)); }
 void vesko05_start_at(TraceState& st, int shot) { seek_vesko05(st, (long long)shot - vesko_first_scan(st, true)); }
 
+// The ASCII table is read from memory: column `shot` of the table parsed at the open.
+bool read_ascii(TraceState& st, const ShotRequest& r, std::string&) {
+  READ_ASCII(st, r.shot, r.StartSweep, r.EndSweep, st.TRACE);
+  return r.shot >= 1 && r.shot <= st.NUMCOLASCII;
+}
+
+// A raw-binary shot holds one trace per channel, read in turn; the one to display is windowed.
+bool read_binary(TraceState& st, const ShotRequest& r, std::string& status) {
+  bool got = false;
+  for (int c = 1, channels = binary_channels(st); c <= channels; ++c) {
+    const bool whole = READ_BIN(st, r.shot, c, r.StartSweep, r.EndSweep, st.BUFFER);
+    if (c == st.shots.chan_to_display) {
+      got = whole;
+      status = APPLY_TIME_WIN(st, st.BUFFER, st.TRACE, r.StartSweep, r.EndSweep);
+    }
+  }
+  return got;
+}
+
+// The XTF input delivers no samples: the shot shows zeros, not the trace before it.
+bool read_xtf(TraceState& st, const ShotRequest& r, std::string& status) {
+  READ_XTF(st, r.shot, r.StartSweep, r.EndSweep, st.BUFFER);
+  status = APPLY_TIME_WIN(st, st.BUFFER, st.TRACE, r.StartSweep, r.EndSweep);
+  return true;
+}
+
+void open_ascii(TraceState& st) { OPEN_ASCII(st); }
+void open_xtf(TraceState& st) { OPEN_XTF(st, st.INFILENAME); }
+
 void open_vesko20(TraceState& st) { OPEN_VESKO20(st); }
 void open_vesko05(TraceState& st) { OPEN_VESKO05(st); }
 
@@ -75,16 +108,16 @@ const std::array<InputKindRow, 8> KINDS{{
      OpenStep::VeskoRecords, read_vesko20, vesko20_start_at, rewind_vesko20, close_vesko20, PositionSource::Record20},
     {InputKind::Vesko05, "Kelvora 0.5 records", "Kelvora 0.5|*.D05;*.d05", {{{".D05"}}}, open_vesko05,
      OpenStep::VeskoRecords, read_vesko05, vesko05_start_at, rewind_vesko05, close_vesko05, PositionSource::Record05},
-    {InputKind::Ascii, "ASCII trace tables", "Ascii File|*.TXT;*.txt", {{{".TXT", Any, Exact, Exact}}}, nullptr,
-     OpenStep::AsciiOptions, nullptr, nullptr, rewind_ascii, close_ascii, PositionSource::None},
+    {InputKind::Ascii, "ASCII trace tables", "Ascii File|*.TXT;*.txt", {{{".TXT", Any, Exact, Exact}}}, open_ascii,
+     OpenStep::AsciiOptions, read_ascii, nullptr, rewind_ascii, close_ascii, PositionSource::None},
     {InputKind::Binary, "raw binary traces", "Binary Files|*.bin", {{{".BIN"}}}, nullptr, OpenStep::BinaryLayout,
-     nullptr, nullptr, rewind_binary, close_binary, PositionSource::None},
+     read_binary, nullptr, rewind_binary, close_binary, PositionSource::None},
     {InputKind::Seg2, "SEG-2 shot records", "SEG-2|*.dat;*.DAT;*.sg2",
      {{{".DAT", Any, Never}, {".SG2", Any, Never}, {".SEG2", Any, Never, Exact}}}, nullptr, OpenStep::None, nullptr,
      nullptr, nullptr, nullptr, PositionSource::None},
-    {InputKind::Xtf, "XTF files", "", {{{".XTF"}}}, nullptr, OpenStep::XtfFile, nullptr, nullptr, nullptr, close_xtf,
+    {InputKind::Xtf, "XTF files", "", {{{".XTF"}}}, open_xtf, OpenStep::XtfFile, read_xtf, nullptr, nullptr, close_xtf,
      PositionSource::None},
-    {InputKind::Bitmap, "section bitmaps", "", {{{".BMP", Never, Exact}}}, nullptr, OpenStep::None, nullptr, nullptr,
+    {InputKind::Bitmap, "section bitmaps", "", {{{".BMP", Never, Any}}}, nullptr, OpenStep::None, nullptr, nullptr,
      nullptr, nullptr, PositionSource::None},
 }};
 
@@ -200,6 +233,7 @@ std::string file_name_only(const std::string& path) {
   const auto slash = path.find_last_of("/\\");
   return slash == std::string::npos ? path : path.substr(slash + 1);
 }
+
 
 bool CLOSE_FILES(TraceState& st) {
   const bool was_open = st.INFILEOPEN;

@@ -11,6 +11,8 @@
 #include <string>
 #include <string_view>
 
+#include "formats/same_file.h"  // same_file, asked of input and output names
+
 namespace tarvolin {
 
 class TraceState;
@@ -120,6 +122,7 @@ std::string unreadable_input_message(const std::string& path);
 
 // The file name without its folder.
 std::string file_name_only(const std::string& path);
+
 
 // Closes the current input (by the kind of INFILENAME) and the reflectivity output, and
 // clears INFILEOPEN. Returns true when an input was open, so that the window disables GO.

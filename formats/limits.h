@@ -36,6 +36,13 @@ inline void mark_written(DATAREA& d, int last) {
   if (last > d.WRITTEN) d.WRITTEN = last < MAX_TRACE_SAMPLES ? last : MAX_TRACE_SAMPLES;
 }
 
+// For a reader that set entries 1..n: clears what an earlier writer left after n (up to the
+// mark) and sets the mark to n, so that every entry after n reads 0.
+inline void clear_after(DATAREA& d, int n) {
+  for (int i = n + 1; i <= d.WRITTEN; ++i) d.SWEEP[std::size_t(i)] = 0.0;
+  d.WRITTEN = n;
+}
+
 // One SEG-2 shot record: samples 0..32766 by channels 1..MAXTRACE, indexed [sample][channel].
 constexpr int DATA_ARRAY_SAMPLES = 32767;
 struct DATA_ARRAY {

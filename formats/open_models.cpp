@@ -6,6 +6,7 @@
 
 #include "formats/errors.h"
 #include "formats/input_files.h"
+#include "formats/raw_inputs.h"
 #include "formats/text_numbers.h"
 #include "formats/trace_state.h"
 #include "formats/vesko.h"
@@ -33,6 +34,9 @@ void apply_shot_selection(TraceState& st) {
   if (s.EndShot <= s.StartShot)
     throw TarvolinError("TO SHOT (" + fmt_int(s.EndShot) + ") must be greater than FROM SHOT (" +
                         fmt_int(s.StartShot) + ").");
+  if (input_kind(st.INFILENAME) == InputKind::Binary && s.chan_to_display > binary_channels(st))
+    throw TarvolinError("The channel to display (" + fmt_int(s.chan_to_display) + ") is above the " +
+                        fmt_int(binary_channels(st)) + " channels of the binary file.");
   const bool ascii_rate = takes_ascii_rate(st.INFILENAME);
   double rate = 0.0;
   if (ascii_rate) rate = parse_sampling_rate(st.ascii_options.S_Redit);

@@ -38,6 +38,14 @@ struct AsciiOptions {
   std::string S_Redit = "2.0";  // sampling frequency in kHz, as typed
 };
 
+// The raw-binary layout dialog "Binary File Format" (its "Channels" is the shared
+// SegyOptions::NumofChanRadio item index).
+struct BinaryLayout {
+  int samples_per_sweep = 1024;
+  int bits_per_sample = 16;
+  int Sampling_frequency = 1000;  // Hz
+};
+
 // The water-depth dialog "W_depth".
 struct WaterDepthInput {
   std::string wdepth = "0";  // metres at the first record, as typed
@@ -50,7 +58,8 @@ double parse_sampling_rate(const std::string& text);
 int parse_water_depth(const std::string& text);
 
 // --- Rules of the buttons ------------------------------------------------------------------------
-// Shot dialog OK without the window: refuses EndShot <= StartShot; SHOTNUM := EndShot - StartShot; for an
+// Shot dialog OK without the window: refuses EndShot <= StartShot and, for a raw-binary input, a
+// channel to display above its channels; SHOTNUM := EndShot - StartShot; for an
 // ASCII or SEG-2 input (".txt", ".TXT", ".seg2", ".SEG2") S_R := the ASCII dialog's rate and
 // FIRSTRECORD's rate code (99 with the rate in SCAN_MARKER when not in the table). Throws
 // TarvolinError with the message to show; nothing changes then.

@@ -1,6 +1,8 @@
 // The SEG-Y input and output of a run: READ_SEGY, WRITE_SEGY, PROCESSING_STARTING/ENDING.
 #include "formats/segy_run_io.h"
 
+#include "formats/same_file.h"
+
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
@@ -9,6 +11,7 @@
 #include "formats/sample_copy.h"
 #include "formats/position_text.h"
 #include "formats/segy_file.h"
+#include "formats/segyhed_fields.h"
 #include "formats/text_numbers.h"
 #include "formats/trace_state.h"
 
@@ -27,19 +30,6 @@ void log_reel_lines(const TraceState& st, long long interval, long long traces, 
 long long field(const TZHeader& h, std::string_view key) { return h.GETFIELDVALUE(key).as_int(); }
 
 // Canonical form of a path for comparisons (the path itself when it cannot be resolved).
-std::string canonical_key(const std::string& path) {
-  std::error_code ec;
-  const auto p = std::filesystem::weakly_canonical(std::filesystem::path(path), ec);
-  return ec ? path : p.string();
-}
-
-bool same_file(const std::string& a, const std::string& b) {
-  if (a.empty() || b.empty()) return false;
-  std::error_code ec;
-  if (std::filesystem::equivalent(a, b, ec) && !ec) return true;
-  return canonical_key(a) == canonical_key(b);
-}
-
 // Entries of the trace-header fields that every trace's reading and writing take, looked up by
 // name once: every trace header has the same table.
 struct ShotFields {
@@ -130,20 +120,9 @@ bool READ_SEGY(TraceState& st, const std::string& FILENAME, int STARTSHOT, int /
   mark_written(OUT_SIG, ns);
   SEGYHED& m = st.IN_SHOT_HEADER;
   const ShotFields& k = shot_fields(th);
-  m.TRACE_NUMBER_LINE = std::int32_t(field(th, k.seq_line));
-  m.TRACE_NUMBER_REEL = std::int32_t(field(th, k.seq_reel));
-  m.FIELD_RECORD_NUMB = std::int32_t(field(th, k.record));
-  m.ENERGY_SOURCE_PO = std::int32_t(field(th, k.source_point));
-  m.CHANNEL_NUMBER = std::int32_t(field(th, k.channel));
-  m.TRACEID = std::int16_t(field(th, k.trace_id));
+  // Every field as the header holds it; the sample count is the one delivered.
+  fill_segyhed(th, m);
   m.NUMBER_OF_SAMPLES = std::uint16_t(st.NCAMP);
-  m.SAMPLE_INTERVAL = std::int16_t(field(th, k.interval));
-  m.DELAY_RECORDING = std::int16_t(field(th, k.delay));
-  m.YEAR_RECORDED = std::int16_t(field(th, k.year));
-  m.DAY_OF_YEAR = std::int16_t(field(th, k.day));
-  m.HOUR_OF_DAY = std::int16_t(field(th, k.hour));
-  m.MINUTE_OF_HOUR = std::int16_t(field(th, k.minute));
-  m.SECOND_OF_MINUTE = std::int16_t(field(th, k.second));
   const int dt = trace_interval(in);
   if (dt > 0) {
     st.S_R = 1000.0 / double(dt);

@@ -1,6 +1,8 @@
 // Vesko 2.0 and 0.5 record files: rate codes, codecs, opens, readers and the 2.0 writer.
 #include "formats/vesko.h"
 
+#include "formats/same_file.h"
+
 #include <algorithm>
 #include <array>
 #include <bit>
@@ -13,6 +15,7 @@
 #include <system_error>
 
 #include "formats/errors.h"
+#include "formats/input_files.h"
 #include "formats/text_numbers.h"
 #include "formats/trace_state.h"
 
@@ -201,17 +204,6 @@ bool seek_vesko(TraceState& st, long long record) {
   const long long max_record = std::numeric_limits<long>::max() / F::BYTES;
   if (record > max_record) record = max_record;
   return std::fseek(f, static_cast<long>(record * F::BYTES), SEEK_SET) == 0;
-}
-
-bool same_file(const std::string& a, const std::string& b) {
-  if (a.empty() || b.empty()) return false;
-  std::error_code ec;
-  if (std::filesystem::equivalent(a, b, ec) && !ec) return true;
-  const auto ca = std::filesystem::weakly_canonical(a, ec);
-  if (ec) return a == b;
-  const auto cb = std::filesystem::weakly_canonical(b, ec);
-  if (ec) return a == b;
-  return ca == cb;
 }
 
 }  // namespace

@@ -27,6 +27,7 @@
 
 #include "app/settings.h"
 #include "formats/ui/dialog_provider.h"
+#include "processing/ui/processing_form.h"
 
 namespace tarvolin::ui {
 
@@ -95,7 +96,12 @@ TKelvoraForm::TKelvoraForm(AppContext& c, Forms& f, const ProgramPaths& p, QWidg
 
   init_open_commands();
   init_run_commands();
+  init_bitmap_commands();  // before the picking area, which otherwise lays out a bare tab
   init_picking_commands();
+  init_tool_commands();
+  init_inspection_commands();
+  init_nav_commands();
+  init_refraction_commands();
 
   // FormCreate: the working-directory dialog is the first thing the user sees.
   Working_dirclickClick();
@@ -336,8 +342,9 @@ QString TKelvoraForm::defaults_path() const {
 }
 
 void TKelvoraForm::INIT_VARIABLES() {
-  // The serial console's set-up runs here once it exists; the decimal separator is set by
-  // the program entry (numbers in files never depend on the locale).
+  // The serial console's set-up first; the decimal separator is set by the program entry
+  // (numbers in files never depend on the locale).
+  serial_console_setup();
   DisplaySettings& d = ctx.display;
   const DefaultsRead r = read_defaults(defaults_path().toStdString());
   std::array<int, 10> v = BUILTIN_DEFAULTS;
@@ -375,6 +382,10 @@ void TKelvoraForm::SaveConfig1Click() {
 }
 
 void TKelvoraForm::Exit1Click() { close(); }
+
+void TKelvoraForm::EditSequence1Click() {
+  if (forms.ProcessingForm) forms.ProcessingForm->open();
+}
 
 void TKelvoraForm::display_updated() {
   if (DisplayView) DisplayView->update();

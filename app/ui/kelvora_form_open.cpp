@@ -52,9 +52,6 @@ void TKelvoraForm::init_open_commands() {
   connect(OpenButt, &QPushButton::clicked, this, &TKelvoraForm::OpenFile1Click);
   connect(Close1, &QAction::triggered, this, &TKelvoraForm::Close1Click);
   connect(Shots1, &QAction::triggered, this, &TKelvoraForm::Shots1Click);
-  connect(ExtractNAV1, &QAction::triggered, this, [this] {
-    if (extract_nav) extract_nav();
-  });
   connect(SpeedButton3, &QToolButton::clicked, this, &TKelvoraForm::Shots1Click);
 }
 
@@ -62,6 +59,7 @@ void TKelvoraForm::init_open_dialogs() {
   TSelectShotsForm* shots = forms.SelectShotsForm;
   TSEGYSelectForm* segy = forms.SEGYSelectForm;
   if (forms.AsciiSelectForm) forms.AsciiSelectForm->set_shot_dialog(shots);
+  init_minor_input_dialogs();
   if (segy) {
     segy->set_partners(shots, forms.W_depth_form);
     segy->time_slice_visible = [this] { return time_slice_visible && time_slice_visible(); };
@@ -83,7 +81,7 @@ void TKelvoraForm::init_open_dialogs() {
   }
 }
 
-void TKelvoraForm::enable_extract_nav() { ExtractNAV1->setEnabled(bool(extract_nav)); }
+void TKelvoraForm::enable_extract_nav() { ExtractNAV1->setEnabled(true); }
 
 void TKelvoraForm::OpenFile1Click() {
   try {
@@ -183,6 +181,7 @@ bool TKelvoraForm::open_step(const InputKindRow& row) {
       break;
     case OpenStep::AsciiOptions:
       if (TAsciiSelectForm* f = forms.AsciiSelectForm) {
+        Edit2->setText("Input File:" + q(st.INFILENAME) + " open");
         f->show();
         f->raise();
         return true;

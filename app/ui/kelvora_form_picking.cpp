@@ -27,6 +27,7 @@
 #include "app/ui/notes_form.h"
 #include "formats/text_numbers.h"
 #include "formats/ui/dialog_provider.h"
+#include "positioning/ui/mappe_form.h"
 
 namespace tarvolin::ui {
 
@@ -141,23 +142,7 @@ void TKelvoraForm::init_picking_commands() {
     DisplayView->installEventFilter(picking_.get());
   }
 
-  // The Bitmaps tab picture, shown at its own size in a scroll box.
-  if (!BitmapsSheet->layout()) {
-    auto* v = new QVBoxLayout(BitmapsSheet);
-    auto* row = new QHBoxLayout;
-    SpeedButton7 = new QToolButton(BitmapsSheet);
-    SpeedButton7->setText("Board");
-    SpeedButton7->setToolTip("Interpretation Board");
-    row->addWidget(SpeedButton7);
-    row->addStretch(1);
-    v->addLayout(row);
-    ScrollBox10 = new QScrollArea(BitmapsSheet);
-    Image2View = new QLabel;
-    Image2View->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    ScrollBox10->setWidget(Image2View);
-    v->addWidget(ScrollBox10, 1);
-    connect(SpeedButton7, &QToolButton::clicked, this, &TKelvoraForm::SpeedButton7Click);
-  }
+  // The Bitmaps tab, its picture and SpeedButton7 are laid out by its own area.
   DisplayPopup = new QMenu(this);
   DisplayPopup->setObjectName("DisplayPopup");
   DisplayPopup->addActions({Copy1, Cut1, paste1});
@@ -216,31 +201,42 @@ void TKelvoraForm::DisplayMouseDown(Qt::MouseButton BUTTON, int X, int Y) {
     picking_->drag_pending = true;
     return;
   }
-  TNotesForm* nb = notes_form();
   const int prof_width = Display.width() - 100;
   const int prof_height = Display.height() - 100;
   // The plot's columns are 51 .. 50 + PROF_WIDTH; the readout at the press names the shot
   // under it even without a move before.
   const bool in_plot = X - 50 >= 1 && X - 50 <= prof_width && Y - 50 >= 0 && Y - 50 <= prof_height;
   if (in_plot) DisplayMouseMove(X, Y);
-  const bool notebook = nb && nb->isVisible();
-  ReadoutState& r = ctx.readout;
-  if (in_plot && (notebook || TwoDCheck->isChecked()) && !Display.isNull()) {
-    ++r.PICKCOUNTER;
-    if (notebook) {
-      DisplayPen.setColor(nb->swatch_color);
-      if (auto line = pick_line(r, nb->OpenDialog1FileName.toStdString(), false))
-        r.NOTECOUNT = nb->append_line(QString::fromStdString(*line));
-    }
-    TWOD_PLOT(Display, X, Y, r.SH, TwoDCheck->isChecked());
-    if (TwoDCheck->isChecked() && TraceState::valid_shot(r.SH)) {
-      const LonLat& ll = st.LONLATBUFFER[r.SH];
-      Edit4->setText(QString::fromStdString(fmt_fixed(ll.lon, 8) + " " + fmt_fixed(ll.lat, 8) + " I.M."));
-    }
+  if (in_plot && !Display.isNull()) {
+    pick_at(Display, X, Y, false);
     display_updated();
   }
   picking_->dragging = true;
   DisplayStartDrag();
+}
+
+// A pick, while the notebook is shown or Interactive Mapping is on, with the values of the
+// last readout: the notebook's line, the mark on `picture`, and the position of a mapped shot.
+void TKelvoraForm::pick_at(QImage& picture, int X, int Y, bool bitmaps_tab) {
+  TNotesForm* nb = notes_form();
+  const bool notebook = nb && nb->isVisible();
+  if (!notebook && !TwoDCheck->isChecked()) return;
+  ReadoutState& r = ctx.readout;
+  ++r.PICKCOUNTER;
+  if (notebook) {
+    DisplayPen.setColor(nb->swatch_color);
+    if (auto line = pick_line(r, nb->OpenDialog1FileName.toStdString(), bitmaps_tab))
+      r.NOTECOUNT = nb->append_line(QString::fromStdString(*line));
+  }
+  TWOD_PLOT(picture, X, Y, r.SH, TwoDCheck->isChecked());
+  if (TwoDCheck->isChecked()) {
+    if (TraceState::valid_shot(r.SH)) {
+      const LonLat& ll = st.LONLATBUFFER[r.SH];
+      Edit4->setText(QString::fromStdString(fmt_fixed(ll.lon, 8) + " " + fmt_fixed(ll.lat, 8) + " I.M."));
+      if (forms.MappeForm) forms.MappeForm->mark_pick(ll.lon, ll.lat, r.SH);  // once the map is open
+    }
+    if (st.SERIAL_OPEN) NMEA_OUT();
+  }
 }
 
 void TKelvoraForm::DisplayStartDrag() {
@@ -341,10 +337,16 @@ static EditTarget edit_target(const TKelvoraForm& f) {
   return EditTarget::None;
 }
 
+// The view of the Bitmaps tab picture at the tab's zoom; the picture keeps its own size.
 void TKelvoraForm::image2_updated() {
   if (!Image2View) return;
-  Image2View->setPixmap(QPixmap::fromImage(Image2));
-  Image2View->resize(Image2.size());
+  QPixmap view = QPixmap::fromImage(Image2);
+  if (ZFACTOR_TENTHS != 10 && !Image2.isNull()) {
+    const QSize s(std::max(1, Image2.width() * ZFACTOR_TENTHS / 10), std::max(1, Image2.height() * ZFACTOR_TENTHS / 10));
+    view = view.scaled(s, Qt::IgnoreAspectRatio, Qt::FastTransformation);
+  }
+  Image2View->setPixmap(view);
+  Image2View->resize(view.size());
 }
 
 void TKelvoraForm::New1Click() {

@@ -124,6 +124,28 @@ void TKelvoraForm::init_run_commands() {
 
 void TKelvoraForm::STOPButtClick() { st.STOPFLAG = true; }
 
+QList<QPair<QObject*, bool>> TKelvoraForm::block_run_commands() {
+  QList<QPair<QObject*, bool>> was_enabled;
+  for (QWidget* w : run_blocked_widgets)
+    if (w) {
+      was_enabled.append({w, w->isEnabled()});
+      w->setEnabled(false);
+    }
+  for (QAction* a : run_blocked_actions)
+    if (a) {
+      was_enabled.append({a, a->isEnabled()});
+      a->setEnabled(false);
+    }
+  return was_enabled;
+}
+
+void TKelvoraForm::restore_run_commands(const QList<QPair<QObject*, bool>>& was_enabled) {
+  for (const auto& [o, on] : was_enabled) {
+    if (auto* w = qobject_cast<QWidget*>(o)) w->setEnabled(on);
+    if (auto* a = qobject_cast<QAction*>(o)) a->setEnabled(on);
+  }
+}
+
 void TKelvoraForm::SpeedButton1Click() {
   if (forms.DisplayControlsForm) forms.DisplayControlsForm->toggle();
 }
@@ -150,20 +172,11 @@ void TKelvoraForm::UPDATE_PROCESSING_SEQUENCE(int C, const QString& SEQUENCE) {
 }
 
 void TKelvoraForm::PlayButtClick() {
-  if (running_) return;  // a second run never starts inside the first
+  if (run_in_progress()) return;  // a second run never starts inside the first, nor in a batch
+  if (run_precheck && !run_precheck()) return;
   running_ = true;
   // Commands that would free the input or the bitmap wait for the end of the run.
-  QList<QPair<QObject*, bool>> was_enabled;
-  for (QWidget* w : run_blocked_widgets)
-    if (w) {
-      was_enabled.append({w, w->isEnabled()});
-      w->setEnabled(false);
-    }
-  for (QAction* a : run_blocked_actions)
-    if (a) {
-      was_enabled.append({a, a->isEnabled()});
-      a->setEnabled(false);
-    }
+  const QList<QPair<QObject*, bool>> was_enabled = block_run_commands();
 
   // Start of the run.
   if (DisplayView) DisplayView->setEnabled(true);
@@ -238,10 +251,7 @@ void TKelvoraForm::PlayButtClick() {
   PageControl1->setCurrentIndex(0);
   Edit4->setText("Ready");
 
-  for (const auto& [o, on] : was_enabled) {
-    if (auto* w = qobject_cast<QWidget*>(o)) w->setEnabled(on);
-    if (auto* a = qobject_cast<QAction*>(o)) a->setEnabled(on);
-  }
+  restore_run_commands(was_enabled);
   running_ = false;
   if (!res.error.empty()) dialogs().message(this, QString::fromStdString(res.error));
   if (close_after_run_) {

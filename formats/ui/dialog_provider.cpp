@@ -100,6 +100,9 @@ class QtDialogs : public DialogProvider {
   void message(QWidget* parent, const QString& text) override {
     QMessageBox::information(parent, QStringLiteral("Tarvolin"), text);
   }
+  void captioned_message(QWidget* parent, const QString& caption, const QString& text) override {
+    QMessageBox::information(parent, caption, text);
+  }
   bool ask(QWidget* parent, const QString& title, const QString& text) override {
     return QMessageBox::question(parent, title, text) == QMessageBox::Yes;
   }
@@ -146,6 +149,10 @@ std::optional<QFont> ScriptedDialogs::choose_font(QWidget*, const QFont&) {
   return take(font_answers, std::optional<QFont>{});
 }
 void ScriptedDialogs::message(QWidget*, const QString& text) { messages << text; }
+void ScriptedDialogs::captioned_message(QWidget*, const QString& caption, const QString& text) {
+  messages << text;
+  message_captions << caption + "|" + text;
+}
 bool ScriptedDialogs::ask(QWidget*, const QString&, const QString& text) {
   messages << text;
   return take(ask_answers, false);

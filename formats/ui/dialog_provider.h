@@ -46,6 +46,8 @@ class DialogProvider {
   virtual std::optional<QFont> choose_font(QWidget* parent, const QFont& initial) = 0;
   // ShowMessage: an information box with one OK button.
   virtual void message(QWidget* parent, const QString& text) = 0;
+  // MessageDlg-like: a box with a caption of its own and one OK button.
+  virtual void captioned_message(QWidget* parent, const QString& caption, const QString& text) = 0;
   // A yes/no question; true for yes.
   virtual bool ask(QWidget* parent, const QString& title, const QString& text) = 0;
 };
@@ -72,6 +74,7 @@ class ScriptedDialogs : public DialogProvider {
   std::optional<QColor> choose_color(QWidget*, const QColor& initial, QStringList* custom = nullptr) override;
   std::optional<QFont> choose_font(QWidget*, const QFont& initial) override;
   void message(QWidget*, const QString& text) override;
+  void captioned_message(QWidget*, const QString& caption, const QString& text) override;
   bool ask(QWidget*, const QString& title, const QString& text) override;
 
   // Script: each call takes the next answer; an empty queue answers "cancel" / "no".
@@ -83,6 +86,7 @@ class ScriptedDialogs : public DialogProvider {
 
   // What was asked and said.
   QStringList messages;
+  QStringList message_captions;  // "caption|text" of each captioned message (also in messages)
   QList<FileDialogSpec> file_requests;
   QStringList directory_requests;  // "title|dir"
   // The custom colours each colour dialog was given; custom_colors_answer (when not empty)

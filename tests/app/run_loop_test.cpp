@@ -55,7 +55,7 @@ TEST(RunReader, ChosenByTheExtension) {
                         {"b.d02", InputKind::Vesko20},     {"b.D05", InputKind::Vesko05},
                         {"b.Bin", InputKind::Binary},      {"b.txt", InputKind::Ascii},
                         {"b.TXT", InputKind::Ascii},       {"b.Txt", InputKind::Other},
-                        {"b.bmp", InputKind::Bitmap},      {"b.bMp", InputKind::Other},
+                        {"b.bmp", InputKind::Bitmap},      {"b.bMp", InputKind::Bitmap},
                         {"b.xtf", InputKind::Xtf},         {"/dir.sgy/noext", InputKind::Other},
                         {"b.sgy.bak", InputKind::Other},   {"", InputKind::Other},
                         {"shot.dat", InputKind::Other},    {"shot.seg2", InputKind::Other}};
@@ -96,7 +96,7 @@ TEST(RunLoop, RangeOfShotsAndItsColumns) {
     EXPECT_TRUE(white(b, 50, 150));
     EXPECT_TRUE(white(b, 51 + res.columns, 150));
     EXPECT_EQ(r.st->NCAMP, 100);
-    EXPECT_FALSE(r.st->MEASURING);
+    EXPECT_TRUE(r.st->MEASURING);  // false only while the run is in progress
   }
 }
 

@@ -50,7 +50,7 @@ TEST(InputDispatch, EachQuestionHasItsCaseRule) {
       {"a.txt", InputKind::Ascii, true},    {"a.TXT", InputKind::Ascii, true},  {"a.Txt", InputKind::Other, false},
       {"a.seg2", InputKind::Other, true},   {"a.SEG2", InputKind::Other, true}, {"a.Seg2", InputKind::Other, false},
       {"a.dat", InputKind::Other, false},   {"a.bmp", InputKind::Bitmap, false}, {"a.BMP", InputKind::Bitmap, false},
-      {"a.Bmp", InputKind::Other, false},   {"a.sGy", InputKind::Segy, false},  {"a.d05", InputKind::Vesko05, false},
+      {"a.Bmp", InputKind::Bitmap, false},  {"a.sGy", InputKind::Segy, false},  {"a.d05", InputKind::Vesko05, false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.path);
@@ -78,19 +78,18 @@ TEST(InputDispatch, OpenFilterFromTheRows) {
 // A file no reader takes is named in the message with the extensions that are read; a kind
 // whose reader has not landed says so.
 TEST(InputDispatch, UnreadableInputMessages) {
-  EXPECT_EQ(readable_extensions(), ".SEG, .SGY, .D02, .D05");
-  for (const char* ok : {"/d/a.sgy", "/d/a.SEG", "/d/l.d02", "/d/l.D05"})
+  EXPECT_EQ(readable_extensions(), ".SEG, .SGY, .D02, .D05, .TXT, .BIN, .XTF");
+  for (const char* ok : {"/d/a.sgy", "/d/a.SEG", "/d/l.d02", "/d/l.D05", "/d/t.txt", "/d/r.Bin", "/d/x.XTF"})
     EXPECT_EQ(unreadable_input_message(ok), "") << ok;
   EXPECT_EQ(unreadable_input_message("/r/ld0042_file_00018.sgy_first_trace"),
             "\"ld0042_file_00018.sgy_first_trace\" is not opened: no reader takes the extension "
-            "\".sgy_first_trace\". Extensions read: .SEG, .SGY, .D02, .D05.");
+            "\".sgy_first_trace\". Extensions read: .SEG, .SGY, .D02, .D05, .TXT, .BIN, .XTF.");
   EXPECT_EQ(unreadable_input_message("/r/README"),
             "\"README\" is not opened: a file without an extension is not read. Extensions read: .SEG, .SGY, "
-            ".D02, .D05.");
+            ".D02, .D05, .TXT, .BIN, .XTF.");
   struct Case { const char* path; const char* what; };
-  const Case later[] = {{"/r/t.TXT", "ASCII trace tables"}, {"/r/b.bin", "raw binary traces"},
-                        {"/r/x.xtf", "XTF files"},          {"/r/s.dat", "SEG-2 shot records"},
-                        {"/r/s.sg2", "SEG-2 shot records"}};
+  // SEG-2 records are drawn by the refraction view, not opened as the input of a run.
+  const Case later[] = {{"/r/s.dat", "SEG-2 shot records"}, {"/r/s.sg2", "SEG-2 shot records"}};
   for (const auto& c : later) {
     SCOPED_TRACE(c.path);
     const std::string m = unreadable_input_message(c.path);

@@ -438,7 +438,7 @@ TEST(SegyFile, SampleBlocksAroundTheReadBufferSize) {
   const std::vector<int> counts = {1, 1000, 1024, 1023, 1025, 2047, 2048, 2049, 3000, 0, 5};
   SegyBytes b(3);
   for (std::size_t t = 0; t < counts.size(); ++t) {
-    std::vector<int> v(std::size_t(counts[t]));
+    std::vector<int> v(static_cast<std::size_t>(counts[t]));
     for (std::size_t i = 0; i < v.size(); ++i) v[i] = int((i * 7 + t) % 30000);
     b.add_int16_trace(v);
   }

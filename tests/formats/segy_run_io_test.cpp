@@ -109,9 +109,9 @@ TEST(SegyRead, SequentialWhateverStartShotSaysUntilClosed) {
   TempDir dir;
   const std::string path = five_traces(dir);
   State st;
-  READ_SEGY(*st, path, 5, 5, 0, 0, false, st->BUFFER);
+  EXPECT_TRUE(READ_SEGY(*st, path, 5, 5, 0, 0, false, st->BUFFER));
   EXPECT_EQ(st->BUFFER.SWEEP[1], 50);
-  READ_SEGY(*st, path, 2, 2, 0, 0, false, st->BUFFER);  // past the last trace
+  EXPECT_FALSE(READ_SEGY(*st, path, 2, 2, 0, 0, false, st->BUFFER));  // past the last trace
   EXPECT_TRUE(st.log.contains("RSEG: Cannot read header (SHORTREAD)"));
   EXPECT_EQ(st->BUFFER.SWEEP[1], 0);  // zeros, not the previous trace again
   EXPECT_EQ(st->BUFFER.SWEEP[3], 0);
@@ -142,7 +142,7 @@ TEST(SegyRead, OpenFailuresLeaveStateUnchanged) {
     st->NCAMP = 17;
     st->S_R = 2;
     st->TRACE.SWEEP[1] = 5;
-    READ_SEGY(*st, c.path, 0, 0, 0, 0, true, st->TRACE);
+    EXPECT_FALSE(READ_SEGY(*st, c.path, 0, 0, 0, 0, true, st->TRACE));
     EXPECT_EQ(st.log.lines, c.lines);
     EXPECT_EQ(st->NCAMP, 17);
     EXPECT_EQ(st->S_R, 2);

@@ -136,7 +136,7 @@ TEST(TimeWindow, TracesReadFromAFileAreTheirOwnSamplesThenZeros) {
   segy_test::SegyBytes b(3, 125);
   const int lengths[] = {4000, 2500, 4000, 900, 3300};
   for (int t = 0; t < 5; ++t) {
-    std::vector<int> v(std::size_t(lengths[t]));
+    std::vector<int> v(static_cast<std::size_t>(lengths[t]));
     for (int i = 0; i < lengths[t]; ++i) v[std::size_t(i)] = (t + 1) * 5000 + i % 4999;
     b.add_int16_trace(v, 125);
   }

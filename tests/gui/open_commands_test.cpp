@@ -128,10 +128,8 @@ TEST(OpenCommands, AnUnreadableFileIsRefusedAndClosesTheInput) {
   struct Case { const char* name; const char* says; };
   const Case cases[] = {{"ld0042_file_00018.sgy_first_trace", "no reader takes the extension"},
                         {"noext", "without an extension"},
-                        {"t.TXT", "ASCII trace tables cannot be read yet"},
-                        {"r.bin", "raw binary traces cannot be read yet"},
-                        {"x.XTF", "XTF files cannot be read yet"},
-                        {"s.dat", "SEG-2 shot records cannot be read yet"}};
+                        {"s.dat", "SEG-2 shot records cannot be read yet"},
+                        {"s.sg2", "SEG-2 shot records cannot be read yet"}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     Fixture f;
@@ -152,7 +150,7 @@ TEST(OpenCommands, AnUnreadableFileIsRefusedAndClosesTheInput) {
     const QString msg = f.dlg->messages[0];
     EXPECT_TRUE(msg.contains(c.name)) << msg.toStdString();
     EXPECT_TRUE(msg.contains(c.says)) << msg.toStdString();
-    EXPECT_TRUE(msg.contains("Extensions read: .SEG, .SGY, .D02, .D05.")) << msg.toStdString();
+    EXPECT_TRUE(msg.contains("Extensions read: .SEG, .SGY, .D02, .D05, .TXT, .BIN, .XTF.")) << msg.toStdString();
     EXPECT_EQ(f.w->Edit2->text(), msg);
     EXPECT_FALSE(f.w->Playbutt->isEnabled());
     EXPECT_FALSE(f.w->Shots1->isEnabled());
@@ -202,14 +200,8 @@ TEST(OpenCommands, SegyOkCountsTracesAndProposesTheRange) {
   EXPECT_TRUE(f.w->Playbutt->isEnabled());
   EXPECT_FALSE(f.shots()->isVisible());
   EXPECT_TRUE(f.w->Shots1->isEnabled());
-  // No navigation extraction is built in yet: its menu item stays disabled.
-  EXPECT_FALSE(f.w->ExtractNAV1->isEnabled());
-  bool extracted = false;
-  f.w->extract_nav = [&] { extracted = true; };
-  f.open(path);
+  // The open flow enables the navigation extraction.
   EXPECT_TRUE(f.w->ExtractNAV1->isEnabled());
-  f.w->ExtractNAV1->trigger();
-  EXPECT_TRUE(extracted);
 }
 
 // With the time-slice window shown, OK still counts the traces and proposes the multiplier,
