@@ -33,7 +33,7 @@ stage() {
   if cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "${launcher[@]}" "$@" &&
      cmake --build "$dir" -j"$jobs"; then
     local built=$((SECONDS - start))
-    ctest --test-dir "$dir" -j"$jobs" --output-on-failure 2>&1 | tee "$log" || true
+    ctest --test-dir "$dir" -j"$jobs" --output-on-failure ${CTEST_EXCLUDE:+-LE "$CTEST_EXCLUDE"} 2>&1 | tee "$log" || true
     local counts
     counts=$(grep -Eo '[0-9]+% tests passed, [0-9]+ tests? failed out of [0-9]+' "$log" | tail -1)
     if [ -z "$counts" ] || ! grep -q ' 0 tests failed' <<<"$counts"; then
@@ -53,7 +53,9 @@ for s in $stages; do
     normal) stage "normal build" build ;;
     sanitizer) stage "sanitizer build (asan, ubsan)" build-asan -DTARVOLIN_SANITIZE=ON ;;
     # clang: gcc's ThreadSanitizer fails at load on the target_clones resolvers.
-    tsan) CC=clang CXX=clang++ stage "clang, ThreadSanitizer" build-tsan -DTARVOLIN_TSAN=ON ;;
+    # The tests labelled "spawns" start children through QProcess, whose clone() the runtime
+    # cannot follow; the other stages run them.
+    tsan) CC=clang CXX=clang++ CTEST_EXCLUDE=spawns stage "clang, ThreadSanitizer" build-tsan -DTARVOLIN_TSAN=ON ;;
     fuzz) CC=clang CXX=clang++ stage "fuzz targets (${fuzz_seconds} s each)" build-fuzz -DTARVOLIN_FUZZ=ON \
             -DTARVOLIN_FUZZ_SECONDS="$fuzz_seconds" ;;
     *) echo "unknown stage $s" >&2; exit 2 ;;
