@@ -43,7 +43,8 @@ function(_tarvolin_test_common name)
   target_compile_definitions(${name} PRIVATE
     TARVOLIN_FIXTURES="${TARVOLIN_FIXTURES_DIR}"
     TARVOLIN_TEST_DATA="${CMAKE_SOURCE_DIR}/tests/data"
-    TARVOLIN_BIN_DIR="${CMAKE_BINARY_DIR}/bin")
+    TARVOLIN_BIN_DIR="${CMAKE_BINARY_DIR}/bin"
+    TARVOLIN_TEST_RUNTIME_DIR="${TARVOLIN_TEST_RUNTIME_DIR}")
   target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR} ${CMAKE_SOURCE_DIR}/tests)
   gtest_discover_tests(${name}
     WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}

@@ -144,7 +144,7 @@ int run_pellory(const std::vector<std::string>& args, std::FILE* out_file, std::
     // The console text is checked like the output file: a lost write is not a success.
     if (std::fflush(out_file) != 0 || std::ferror(out_file)) {
         xtf_printf(err, "Cannot write standard output.\n");
-        if (status == kStatusOk) status = kStatusFailed;
+        if (status == kStatusOk) status = kStatusFatal;
     }
     std::fflush(err_file);
     return status;

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "tools/segy/pellory.h"
+#include "tools/segy/xtf_run.h"
 
 int main(int argc, char** argv) {
     // A line goes to standard error for every trace: away from a terminal they are gathered
@@ -20,7 +21,7 @@ int main(int argc, char** argv) {
     // The run checked every write; the close can still fail on its own.
     if (!std::ferror(stdout) && std::fclose(stdout) != 0) {
         std::fputs("Cannot write standard output.\n", stderr);
-        if (status == 0) status = 1;
+        if (status == 0) status = pellory::kStatusFatal;
     }
     return status;
 }

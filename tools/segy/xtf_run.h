@@ -39,6 +39,7 @@ void print_xtf_header(const XtfFileHeader& header, std::ostream& out);
 inline constexpr int kStatusOk = 0;
 inline constexpr int kStatusFailed = 1;          // bad input or output failure
 inline constexpr int kStatusUnknownPacket = 255;  // exit status -1
+inline constexpr int kStatusFatal = 255;          // exit status -1: an output that cannot be written
 
 struct XtfRunResult {
     int status = kStatusOk;

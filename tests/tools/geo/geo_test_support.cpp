@@ -12,6 +12,7 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "support/temp_cleanup.h"
 #include "tools/geo/programs.h"
 
 namespace geo_test {
@@ -53,26 +54,14 @@ int decode_status(int raw) {
 
 }  // namespace
 
-namespace {
-
-// The test program's own folder under the temporary folder, removed when the program ends.
-struct TempRoot {
-  std::filesystem::path dir;
-  TempRoot() : dir(std::filesystem::temp_directory_path() / ("geo_test_" + std::to_string(getpid()))) {
-    std::filesystem::create_directories(dir);
-  }
-  ~TempRoot() {
-    std::error_code ec;
-    std::filesystem::remove_all(dir, ec);
-  }
-};
-
-}  // namespace
-
 std::string temp_path(const std::string& stem) {
   static std::atomic<int> counter{0};
-  static const TempRoot root;
-  return (root.dir / (stem + "_" + std::to_string(counter++))).string();
+  static const std::filesystem::path dir = [] {
+    const auto d = std::filesystem::temp_directory_path() / ("geo_test_" + std::to_string(getpid()));
+    std::filesystem::create_directories(d);
+    return test_support::remove_at_exit(d);
+  }();
+  return (dir / (stem + "_" + std::to_string(counter++))).string();
 }
 
 RunResult run_in_process(const std::string& name, const std::vector<std::string>& args, const std::string& input) {

@@ -63,7 +63,7 @@ TEST(ConsoleOutput, PelloryTextOnALostWriteFailsAndTheConversionStays) {
     for (LostWrite how : {LostWrite::DevFull, LostWrite::ClosedPipe}) {
         std::filesystem::remove(dir + "/out.sgy");
         const auto r = tools_test::run_lost_write(pellory, args, "", how, dir);
-        EXPECT_EQ(r.status, 1) << tools_test::lost_write_name(how);
+        EXPECT_EQ(r.status, 255) << tools_test::lost_write_name(how);  // the fatal status
         EXPECT_EQ(count_of(r.err, "Cannot write standard output.\n"), 1) << tools_test::lost_write_name(how);
         EXPECT_EQ(xtftest::read_file(dir + "/out.sgy"), converted) << tools_test::lost_write_name(how);
     }

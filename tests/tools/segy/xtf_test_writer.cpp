@@ -8,6 +8,8 @@
 #include <stdexcept>
 #include <unistd.h>
 
+#include "support/temp_cleanup.h"
+
 namespace xtftest {
 
 void put16(Bytes& b, std::size_t at, std::uint16_t v) {
@@ -133,25 +135,13 @@ Bytes read_file(const std::string& path) {
     return Bytes(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
 }
 
-namespace {
-
-// The test program's own folder under the temporary folder, removed when the program ends.
-struct TempRoot {
-    std::filesystem::path dir;
-    TempRoot() : dir(std::filesystem::temp_directory_path() / ("pellory-test-" + std::to_string(::getpid()))) {
-        std::filesystem::create_directories(dir);
-    }
-    ~TempRoot() {
-        std::error_code ec;
-        std::filesystem::remove_all(dir, ec);
-    }
-};
-
-}  // namespace
-
 std::string temp_path(const std::string& name) {
-    static const TempRoot root;
-    return (root.dir / name).string();
+    static const std::filesystem::path dir = [] {
+        const auto d = std::filesystem::temp_directory_path() / ("pellory-test-" + std::to_string(::getpid()));
+        std::filesystem::create_directories(d);
+        return test_support::remove_at_exit(d);
+    }();
+    return (dir / name).string();
 }
 
 }  // namespace xtftest
