@@ -492,6 +492,12 @@ TEST(ProcessingEditor, WhereAddWrites) {
   x.press("ABS");
   x.add();
   EXPECT_EQ(x.row(2), (Row{"2", "ABSM"}));
+  // A cell typed into the view is the grid's cell.
+  QAbstractItemModel* m = f->ProcGrid->model();
+  EXPECT_TRUE(m->flags(m->index(4, 7)) & Qt::ItemIsEditable);
+  EXPECT_TRUE(m->setData(m->index(4, 7), "typed"));
+  EXPECT_EQ(x.grid().Cells(7, 5), "typed");
+  x.grid().SetCell(7, 5, "");
   // A dragged row moves its cells.
   f->ProcGrid->verticalHeader()->moveSection(0, 2);
   EXPECT_EQ(x.row(1), (Row{"2", "ABSM"}));
