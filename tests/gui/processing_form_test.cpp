@@ -231,7 +231,9 @@ TEST(ProcessingEditor, WindowButtonsPanelsFieldsAndHelpAsTheTableGivesThem) {
     EXPECT_EQ(x.ps().MODULE, c.module);
     for (const Field& fl : c.fields) {
       SCOPED_TRACE(fl.n);
-      if (fl.text) EXPECT_EQ(edits[fl.n]->text(), fl.text);
+      if (fl.text) {
+        EXPECT_EQ(edits[fl.n]->text(), fl.text);
+      }
       EXPECT_EQ(labels[fl.n]->text(), fl.label);
     }
     if (c.check) {
