@@ -16,8 +16,11 @@ class TraceState;
 // each sample as MUL * (ADD + value) with st.SEGY_OPTIONS. FILENAME and STARTSHOT are used only
 // when IN_SEGY is not open (it is created when missing); ENDSHOT, STARTSWEEP and ENDSWEEP are
 // not used. With KEEPNAV the position state and SEGY_POSITION are set. A trace that cannot be
-// read is logged ("RSEG: ...") and delivered as zeros, with the header state unchanged.
-void READ_SEGY(TraceState& st, const std::string& FILENAME, int STARTSHOT, int ENDSHOT, int STARTSWEEP,
+// read is logged ("RSEG: ...") and delivered as zeros, with the header state unchanged; the
+// result is then false (true when a trace of the file was delivered). Every field of
+// IN_SHOT_HEADER is filled from the trace header, except NUMBER_OF_SAMPLES, which is the
+// delivered count NCAMP.
+bool READ_SEGY(TraceState& st, const std::string& FILENAME, int STARTSHOT, int ENDSHOT, int STARTSWEEP,
                int ENDSWEEP, bool KEEPNAV, DATAREA& OUT_SIG);
 
 // Appends st.TRACE as one trace of shot SH to the run's SEG-Y output for FILENAME: each

@@ -10,16 +10,29 @@
 
 // --- open dialogs ---
 #include "formats/ui/ascii_select_form.h"
+#include "formats/ui/bin_select_form.h"
 #include "formats/ui/segy_select_form.h"
 #include "formats/ui/select_shots_form.h"
 #include "formats/ui/w_depth_form.h"
 // --- end of open dialogs ---
 #include "app/ui/display_controls_form.h"  // --- run and display ---
+#include "app/ui/tool_front_ends.h"        // --- tool front ends ---
+#include "app/ui/bmp_form.h"               // --- section-bitmap digitiser ---
+#include <QCoreApplication>
 // --- sequence editor ---
 #include "app/session_file.h"
 #include "formats/ui/dialog_provider.h"
 #include "processing/ui/processing_form.h"
 // --- end of sequence editor ---
+#include "positioning/ui/serial_console_form.h"  // --- serial console ---
+#include "positioning/ui/map_bnd_form.h"    // --- map ---
+#include "positioning/ui/mappe_form.h"      // --- map ---
+#include "positioning/ui/plot_on_map_form.h"  // --- map ---
+// --- batch tools ---
+#include "processing/ui/bottom_detect_form.h"
+#include "processing/ui/time_slice_form.h"
+// --- end of batch tools ---
+#include "app/ui/trace_plot_form.h"        // --- refraction view ---
 
 namespace tarvolin::ui {
 
@@ -28,6 +41,8 @@ ProgramPaths Program::default_paths() {
   p.config_root = QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation);
   QDir().mkpath(p.config_root);
   p.session_dir = QDir::currentPath();
+  p.tools_dir = QCoreApplication::applicationDirPath();
+  p.help_dir = QCoreApplication::applicationDirPath() + "/html";
   return p;
 }
 
@@ -47,12 +62,37 @@ Program::Program(const ProgramPaths& paths) : paths_(paths) {
   forms.SEGYSelectForm = new TSEGYSelectForm(*ctx.st, kf);  // --- open dialogs ---
   // AsciiSelectForm
   forms.AsciiSelectForm = new TAsciiSelectForm(*ctx.st, kf);  // --- open dialogs ---
-  // NotesForm, TimeSliceForm, BMPForm, PlotOnMapForm, Trace_Plot_Form
+  // BINSelectForm, made with the open dialogs: File > Open shows it for a ".BIN" input
+  forms.BINSelectForm = new TBINSelectForm(*ctx.st, kf);  // --- open dialogs ---
+  // NotesForm (made by the main window's picking area)
+  // TimeSliceForm
+  forms.TimeSliceForm = new TTimeSliceForm(*ctx.st, kf->batch_host(), kf);  // --- batch tools ---
+  // BMPForm
+  forms.BMPForm = new TBMPForm(kf->section_frame_host(), kf);  // --- section-bitmap digitiser ---
+  // PlotOnMapForm
+  forms.PlotOnMapForm = new TPlotOnMapForm(ctx.map, kf);  // --- map ---
+  // Trace_Plot_Form
+  forms.Trace_Plot_Form = new TTrace_Plot_Form(ctx.trace_plot, kf);  // --- refraction view ---
   // W_depth_form
   forms.W_depth_form = new TW_depth_form(*ctx.st, kf);  // --- open dialogs ---
   kf->init_open_dialogs();                               // --- open dialogs ---
-  // XTF2SEG_form, Bottom_detect_form, Corvex_form, Corvexhelp_form, MappeForm, MapBNDForm,
+  // XTF2SEG_form
+  forms.XTF2SEG_form = new TXTF2SEG_form(*ctx.st, kf->tools_folder(), kf);  // --- tool front ends ---
+  // Bottom_detect_form
+  forms.Bottom_detect_form = new TBottom_detect_form(*ctx.st, kf->batch_host(), kf);  // --- batch tools ---
+  kf->init_batch_tools();                                                              // --- batch tools ---
+  // Corvex_form, Corvexhelp_form
+  forms.Corvex_form = new TCorvex_form(*ctx.st, kf->tools_folder(), kf);    // --- tool front ends ---
+  forms.Corvexhelp_form = new TCorvexhelp_form(kf->tools_folder(), kf);    // --- tool front ends ---
+  forms.Corvex_form->help = forms.Corvexhelp_form;                          // --- tool front ends ---
+  // MappeForm, MapBNDForm
+  forms.MappeForm = new TMappeForm(ctx.map, ctx.map_frame, kf->map_host(), kf);  // --- map ---
+  forms.MapBNDForm = new TMapBNDForm(ctx.map_frame, kf);                         // --- map ---
+  forms.MappeForm->set_partners(forms.MapBNDForm, forms.PlotOnMapForm);           // --- map ---
+  kf->init_map_window();                                                         // --- map ---
   // Form_controllo_seriale
+  forms.Form_controllo_seriale = new TForm_controllo_seriale(*ctx.st, kf);  // --- serial console ---
+  kf->init_serial_console();                                              // --- serial console ---
   main_window->INIT_VARIABLES();
   // Interpret_Form
 }

@@ -18,7 +18,7 @@ using seqtest::scratch_dir;
 using seqtest::write_file;
 
 struct SeqFiles : ::testing::Test {
-  std::filesystem::path dir = scratch_dir();
+  seqtest::ScratchDir dir = scratch_dir();
   ~SeqFiles() override { std::filesystem::remove_all(dir); }
   std::string path(const char* name) const { return (dir / name).string(); }
 };
