@@ -100,8 +100,9 @@ std::string invalid_integer_message(std::string_view text) {
   return msg;
 }
 
-int cell_integer(const ProcGrid& g, int col, int row) {
-  const std::string& text = g.Cells(col, row);
+int cell_integer(const ProcGrid& g, int col, int row) { return strict_integer(g.Cells(col, row)); }
+
+int strict_integer(std::string_view text) {
   // Strict: leading blanks, one optional sign, then digits only; trailing text, a doubled
   // sign or an empty cell make the text invalid, as in the run time's conversion.
   std::size_t i = 0;

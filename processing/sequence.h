@@ -68,6 +68,8 @@ class ProcGrid {
 // Integer cell, parsed strictly: anything but a decimal integer (an empty cell included) throws
 // ConvertError with the standard message ("\"abc\" is an invalid integer").
 int cell_integer(const ProcGrid& g, int col, int row);
+// The same parse of any text (the editor's fields).
+int strict_integer(std::string_view text);
 // Real cell, parsed leniently: text that is not a number reads as 0.
 double cell_real(const ProcGrid& g, int col, int row);
 // Flag word: true only when the cell equals `word` exactly.

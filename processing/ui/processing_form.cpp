@@ -51,12 +51,7 @@ const QString D02_FILTER = QStringLiteral("Vesko 2.0 Files|*.d02;*.D02");
 const QString SEGY_FILTER = QStringLiteral("SEGY Files|*.seg;*.SEG");
 
 // A field's text parsed as ADD parses integers; the standard message when it is not one.
-int field_int(const QLineEdit* e) {
-  const std::string text = e->text().toStdString();
-  const std::optional<int> v = parse_int(text);
-  if (!v) throw ConvertError(invalid_integer_message(text));
-  return *v;
-}
+int field_int(const QLineEdit* e) { return strict_integer(e->text().toStdString()); }
 
 double field_real(const QLineEdit* e) {
   const std::string text = e->text().toStdString();

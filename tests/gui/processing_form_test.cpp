@@ -231,7 +231,9 @@ TEST(ProcessingEditor, WindowButtonsPanelsFieldsAndHelpAsTheTableGivesThem) {
     EXPECT_EQ(x.ps().MODULE, c.module);
     for (const Field& fl : c.fields) {
       SCOPED_TRACE(fl.n);
-      if (fl.text) EXPECT_EQ(edits[fl.n]->text(), fl.text);
+      if (fl.text) {
+        EXPECT_EQ(edits[fl.n]->text(), fl.text);
+      }
       EXPECT_EQ(labels[fl.n]->text(), fl.label);
     }
     if (c.check) {
@@ -492,6 +494,12 @@ TEST(ProcessingEditor, WhereAddWrites) {
   x.press("ABS");
   x.add();
   EXPECT_EQ(x.row(2), (Row{"2", "ABSM"}));
+  // A cell typed into the view is the grid's cell.
+  QAbstractItemModel* m = f->ProcGrid->model();
+  EXPECT_TRUE(m->flags(m->index(4, 7)) & Qt::ItemIsEditable);
+  EXPECT_TRUE(m->setData(m->index(4, 7), "typed"));
+  EXPECT_EQ(x.grid().Cells(7, 5), "typed");
+  x.grid().SetCell(7, 5, "");
   // A dragged row moves its cells.
   f->ProcGrid->verticalHeader()->moveSection(0, 2);
   EXPECT_EQ(x.row(1), (Row{"2", "ABSM"}));
