@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QFileInfo>
+#include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -94,10 +95,15 @@ void TKelvoraForm::init_refraction_commands() {
   connect(RefractionView1, &QAction::triggered, this, &TKelvoraForm::RefractionView1Click);
 
   // Analysis tab: "Export Trace" writes the current trace; not while a run uses the trace.
-  if (!AnalysisSheet->layout()) new QVBoxLayout(AnalysisSheet);
-  SpeedButton2 = new QPushButton("Export Trace", AnalysisSheet);
+  // It sits in the tab's row of controls, before the row's closing stretch.
+  QWidget* row = AnalysisPanel ? AnalysisPanel : AnalysisSheet;
+  if (!row->layout()) new QHBoxLayout(row);
+  SpeedButton2 = new QPushButton("Export Trace", row);
   SpeedButton2->setObjectName("SpeedButton2");
-  AnalysisSheet->layout()->addWidget(SpeedButton2);
+  if (auto* box = qobject_cast<QBoxLayout*>(row->layout()); box && box->count() > 0)
+    box->insertWidget(box->count() - 1, SpeedButton2);
+  else
+    row->layout()->addWidget(SpeedButton2);
   connect(SpeedButton2, &QPushButton::clicked, this, &TKelvoraForm::SpeedButton2Click);
   run_blocked_widgets.append(SpeedButton2);
 
@@ -110,7 +116,11 @@ void TKelvoraForm::init_refraction_commands() {
       f->raise();
     }
   };
-  xtf_opened = [this] { Edit4->setText("Input File:" + QString::fromStdString(st.INFILENAME) + " open"); };
+  xtf_opened = [this] {
+    const QString file = QString::fromStdString(st.INFILENAME);
+    Edit4->setText("Input File:" + file + " open");
+    if (GroupBox9) GroupBox9->setTitle("File: " + file);
+  };
 }
 
 void TKelvoraForm::init_minor_input_dialogs() {

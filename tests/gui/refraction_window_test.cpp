@@ -284,6 +284,7 @@ TEST(MinorInputsWindow, AsciiAndXtfOpens) {
   EXPECT_TRUE(f.st->INFILEOPEN);
   EXPECT_EQ(f.st->IFILELENGTH, 5000);
   EXPECT_EQ(f.w->Edit4->text(), QString::fromStdString("Input File:" + xtf + " open"));
+  EXPECT_EQ(f.w->GroupBox9->title(), QString::fromStdString("File: " + xtf));
   EXPECT_TRUE(f.w->Shots1->isEnabled());
 
   // A run over the XTF input: its shots show zeros, not the trace read before them.
@@ -305,6 +306,7 @@ TEST(MinorInputsWindow, AsciiAndXtfOpens) {
 TEST(ExportTraceWindow, WritesTheTraceOrSaysWhyNot) {
   Fixture f;
   EXPECT_TRUE(f.w->run_blocked_widgets.contains(f.w->SpeedButton2));
+  EXPECT_EQ(f.w->SpeedButton2->parentWidget(), f.w->AnalysisPanel);
   f.st->S_R = 2.0;
   f.st->NCAMP = 3;
   f.st->TRACE.SWEEP[1] = 1.5;
