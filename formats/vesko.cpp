@@ -1,6 +1,8 @@
 // Vesko 2.0 and 0.5 record files: rate codes, codecs, opens, readers and the 2.0 writer.
 #include "formats/vesko.h"
 
+#include "formats/same_file.h"
+
 #include <algorithm>
 #include <array>
 #include <bit>
@@ -177,6 +179,7 @@ void read_vesko(TraceState& st, int startsweep, DATAREA& out) {
   const double first_d = std::nearbyint(double(startsweep) * st.S_R) - double(st.REC_SAM_DELAY);
   // Window index m takes record sample m + first where that lies in 1..N, else 0.
   double* o = out.SWEEP.data();
+  mark_written(out, MAXSAM);
   int lo = 1, hi = 0;  // window indices that fall inside the record
   if (first_d > -double(MAXSAM) && first_d < double(N)) {
     const int first = static_cast<int>(first_d);

@@ -147,10 +147,7 @@ void TKelvoraForm::restore_run_commands(const QList<QPair<QObject*, bool>>& was_
 }
 
 void TKelvoraForm::SpeedButton1Click() {
-  if (!forms.DisplayControlsForm) return;
-  forms.DisplayControlsForm->load_from_model();
-  forms.DisplayControlsForm->show();
-  forms.DisplayControlsForm->raise();
+  if (forms.DisplayControlsForm) forms.DisplayControlsForm->toggle();
 }
 
 void TKelvoraForm::ClearNavButtClick() { ctx.positioning.grid.clear_rows(st.SHOTNUM + 10); }
@@ -176,6 +173,7 @@ void TKelvoraForm::UPDATE_PROCESSING_SEQUENCE(int C, const QString& SEQUENCE) {
 
 void TKelvoraForm::PlayButtClick() {
   if (run_in_progress()) return;  // a second run never starts inside the first, nor in a batch
+  if (run_precheck && !run_precheck()) return;
   running_ = true;
   // Commands that would free the input or the bitmap wait for the end of the run.
   const QList<QPair<QObject*, bool>> was_enabled = block_run_commands();
@@ -195,10 +193,7 @@ void TKelvoraForm::PlayButtClick() {
   set.EndSweep = EndSweep->value();
   set.display = ctx.display;
   RunReaders readers;
-  readers.READ_BIN = run_READ_BIN;
-  readers.READ_ASCII = run_READ_ASCII;
   readers.SCAN_BMP = run_SCAN_BMP;
-  readers.READ_XTF = run_READ_XTF;
   RunHooks hooks;
   hooks.pump_events = [] { QCoreApplication::processEvents(); };
   hooks.progress = [this](int v) { ProgressBar1->setValue(v); };
@@ -212,7 +207,13 @@ void TKelvoraForm::PlayButtClick() {
   const RunResult res = run_shots(rc, set, readers, hooks);
 
   // End of the run, also after STOP or an error.
-  UPDATE_PROCESSING_SEQUENCE(res.processed, "Normal Completion");
+  // Success is claimed only for a run that read traces and was not ended by an error.
+  QString closing = "Normal Completion";
+  if (!res.error.empty())
+    closing = "Ended by an error: " + QString::fromStdString(res.error);
+  else if (res.read == 0)
+    closing = "No trace was read: nothing to show.";
+  UPDATE_PROCESSING_SEQUENCE(res.processed, closing);
   QApplication::restoreOverrideCursor();
   if (res.profile_created) {
     Display = ctx.profile.BITMAP.copy();

@@ -11,6 +11,26 @@ namespace tarvolin::ui {
 
 DialogProvider::~DialogProvider() = default;
 
+QList<QPair<int, QColor>> parse_custom_colors(const QStringList& entries) {
+  QList<QPair<int, QColor>> out;
+  for (const QString& e : entries) {
+    const qsizetype eq = e.indexOf('=');
+    if (eq != 6 || !e.startsWith(QStringLiteral("Color"))) continue;
+    const int index = e[5].toUpper().unicode() - 'A';
+    if (index < 0 || index >= 16) continue;
+    bool ok = false;
+    const uint v = e.mid(eq + 1).toUInt(&ok, 16);
+    if (!ok || v > 0xffffff) continue;
+    out.append({index, QColor(int(v & 0xff), int((v >> 8) & 0xff), int((v >> 16) & 0xff))});
+  }
+  return out;
+}
+
+QString custom_color_entry(int index, const QColor& c) {
+  const uint v = uint(c.red()) + 256u * uint(c.green()) + 65536u * uint(c.blue());
+  return QStringLiteral("Color") + QChar('A' + index) + '=' + QString::number(v, 16).rightJustified(6, '0').toUpper();
+}
+
 QString to_qt_filter(const QString& filter) {
   if (!filter.contains('|')) return filter;
   const QStringList parts = filter.split('|');
@@ -60,8 +80,14 @@ class QtDialogs : public DialogProvider {
   QString select_directory(QWidget* parent, const QString& title, const QString& dir) override {
     return QFileDialog::getExistingDirectory(parent, title, dir);
   }
-  std::optional<QColor> choose_color(QWidget* parent, const QColor& initial) override {
+  std::optional<QColor> choose_color(QWidget* parent, const QColor& initial, QStringList* custom) override {
+    if (custom)
+      for (const auto& [i, col] : parse_custom_colors(*custom)) QColorDialog::setCustomColor(i, col);
     QColor c = QColorDialog::getColor(initial, parent);
+    if (custom) {
+      custom->clear();
+      for (int i = 0; i < QColorDialog::customCount(); ++i) *custom << custom_color_entry(i, QColorDialog::customColor(i));
+    }
     if (!c.isValid()) return std::nullopt;
     return c;
   }
@@ -114,7 +140,9 @@ QString ScriptedDialogs::select_directory(QWidget*, const QString& title, const 
   directory_requests << title + "|" + dir;
   return take(directory_answers, QString());
 }
-std::optional<QColor> ScriptedDialogs::choose_color(QWidget*, const QColor&) {
+std::optional<QColor> ScriptedDialogs::choose_color(QWidget*, const QColor&, QStringList* custom) {
+  custom_colors_given << (custom ? *custom : QStringList());
+  if (custom && !custom_colors_answer.isEmpty()) *custom = custom_colors_answer;
   return take(color_answers, std::optional<QColor>{});
 }
 std::optional<QFont> ScriptedDialogs::choose_font(QWidget*, const QFont&) {

@@ -39,7 +39,10 @@ class DialogProvider {
   virtual FileDialogResult save_file(QWidget* parent, const FileDialogSpec& spec) = 0;
   // Empty when cancelled.
   virtual QString select_directory(QWidget* parent, const QString& title, const QString& dir) = 0;
-  virtual std::optional<QColor> choose_color(QWidget* parent, const QColor& initial) = 0;
+  // CUSTOM, when given, holds the dialog's custom colours ("ColorA=RRGGBB" .. "ColorP=...",
+  // the hex of R + 256 G + 65536 B): they are shown in the dialog and read back from it.
+  virtual std::optional<QColor> choose_color(QWidget* parent, const QColor& initial,
+                                             QStringList* custom = nullptr) = 0;
   virtual std::optional<QFont> choose_font(QWidget* parent, const QFont& initial) = 0;
   // ShowMessage: an information box with one OK button.
   virtual void message(QWidget* parent, const QString& text) = 0;
@@ -54,6 +57,11 @@ DialogProvider& dialogs();
 // Installs a provider (not owned); nullptr restores the Qt one.
 void set_dialogs(DialogProvider* p);
 
+// The custom colours of a colour dialog as the session keeps them ("ColorA=RRGGBB", hex of
+// R + 256 G + 65536 B) and back; entries that do not parse are skipped.
+QList<QPair<int, QColor>> parse_custom_colors(const QStringList& entries);
+QString custom_color_entry(int index, const QColor& c);
+
 // Converts the program's "Name|*.a;*.b|Other|*.*" filter to Qt's "Name (*.a *.b);;Other (*)".
 QString to_qt_filter(const QString& filter);
 
@@ -63,7 +71,7 @@ class ScriptedDialogs : public DialogProvider {
   FileDialogResult open_files(QWidget*, const FileDialogSpec& spec) override;
   FileDialogResult save_file(QWidget*, const FileDialogSpec& spec) override;
   QString select_directory(QWidget*, const QString& title, const QString& dir) override;
-  std::optional<QColor> choose_color(QWidget*, const QColor& initial) override;
+  std::optional<QColor> choose_color(QWidget*, const QColor& initial, QStringList* custom = nullptr) override;
   std::optional<QFont> choose_font(QWidget*, const QFont& initial) override;
   void message(QWidget*, const QString& text) override;
   void captioned_message(QWidget*, const QString& caption, const QString& text) override;
@@ -81,6 +89,10 @@ class ScriptedDialogs : public DialogProvider {
   QStringList message_captions;  // "caption|text" of each captioned message (also in messages)
   QList<FileDialogSpec> file_requests;
   QStringList directory_requests;  // "title|dir"
+  // The custom colours each colour dialog was given; custom_colors_answer (when not empty)
+  // stands for what the user left in the dialog.
+  QList<QStringList> custom_colors_given;
+  QStringList custom_colors_answer;
 };
 
 // Installs a ScriptedDialogs for the life of the object.

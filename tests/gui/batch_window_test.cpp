@@ -232,7 +232,7 @@ TEST(BottomDetectWindow, ExistingPicksAskOnceAndABadMiddleFileKeepsItsPair) {
     ASSERT_TRUE(o.open(QIODevice::WriteOnly));
     o.write("1 12.345\r\n");
   }
-  const QStringList files{f.copy("f3.sgy", "a.sgy"), f.copy("broken.sgy", "b.sgy"), f.copy("f3.sgy", "c.sgy")};
+  const QStringList files{f.copy("f3.sgy", "a.sgy"), f.copy("text.sgy", "b.sgy"), f.copy("f3.sgy", "c.sgy")};
   for (const bool yes : {false, true}) {
     SCOPED_TRACE(yes);
     f.answer(files);

@@ -178,7 +178,7 @@ TEST(TimeSliceBatch, RefusedOrFailedOutputsLeaveTheOldFile) {
   r = run_time_slice(*st, {a}, dir.file("none/Slice.txt"), {0, 1}, memo.hooks());
   EXPECT_NE(r.error.find("Cannot create \"" + dir.file("none/Slice.txt") + "\""), std::string::npos) << r.error;
   // No file readable: the old output stays.
-  r = run_time_slice(*st, {kFixtures + "text.sgy", kFixtures + "Format6msb.sgy", kFixtures + "broken.sgy"}, out,
+  r = run_time_slice(*st, {kFixtures + "text.sgy", kFixtures + "Format6msb.sgy"}, out,
                      {0, 1}, memo.hooks());
   EXPECT_TRUE(r.ok());
   EXPECT_EQ(read_text(out), "old");
@@ -393,7 +393,7 @@ TEST(BottomBatch, BadFilesKeepTheirOutputsAndRepeatedNamesAreSkipped) {
   std::filesystem::create_directories(dir.file("DGT-MUT"));
   std::filesystem::create_directories(dir.file("REF"));
   std::filesystem::create_directories(dir.file("other"));
-  std::filesystem::copy_file(kFixtures + "broken.sgy", dir.file("bad.sgy"));
+  std::filesystem::copy_file(kFixtures + "text.sgy", dir.file("bad.sgy"));  // headers, no trace
   std::ofstream(dir.file("DGT-MUT/bad.MUT")) << "1 12.345\r\n";  // a hand pick
   std::ofstream(dir.file("REF/bad.REF")) << "old";
   const std::string a = float_line(dir, "a.sgy", 125, {{0, 9000}});

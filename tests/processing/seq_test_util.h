@@ -17,6 +17,7 @@
 #include "formats/limits.h"
 #include "formats/trace_state.h"
 #include "processing/processing_state.h"
+#include "support/temp_cleanup.h"
 
 namespace tarvolin::seqtest {
 
