@@ -24,7 +24,7 @@ bool open_batch_input(TraceState& st, const std::string& path) {
 
 void close_batch_input(TraceState& st) {
   if (st.IN_SEGY) st.IN_SEGY->CLOSE();
-  st.IN_SEGY.reset();
+  st.IN_SEGY = std::make_unique<TSEGYFile>();  // closed, with no file of the batch behind it
 }
 
 double mean_abs(const DATAREA& tr, int first, int last) {

@@ -33,7 +33,7 @@ struct BatchResult {
 // the first trace of PATH into st.TRACE (position kept). False when the file does not open
 // or its first trace cannot be read; st.SHOTNUM is then left as it was.
 bool open_batch_input(TraceState& st, const std::string& path);
-// Closes and drops the batch's input object.
+// Closes the batch's input object and leaves a fresh closed one in its place.
 void close_batch_input(TraceState& st);
 
 // The mean of |TRACE[i]| for i = first..last (1-based, first <= last, inside the buffer);

@@ -260,6 +260,23 @@ TEST(BottomDetectWindow, ExistingPicksAskOnceAndABadMiddleFileKeepsItsPair) {
   }
 }
 
+TEST(BatchWindows, StartWithoutAWorkingDirectoryIsRefused) {
+  Fixture f;
+  f.st->WORKINGDIRNAME.clear();  // the start-up question was cancelled
+  f.answer({kSegy + "f3.sgy"});
+  f.slice()->Open1->trigger();
+  f.answer({kSegy + "f3.sgy"});
+  f.bottom()->Open->trigger();
+  QTest::mouseClick(f.slice()->START, Qt::LeftButton);
+  QTest::mouseClick(f.bottom()->START, Qt::LeftButton);
+  ASSERT_EQ(f.dlg->messages.size(), 2);
+  EXPECT_TRUE(f.dlg->messages[0].startsWith("No working directory is chosen"));
+  EXPECT_TRUE(f.dlg->messages[1].startsWith("No working directory is chosen"));
+  EXPECT_FALSE(QFile::exists("Slice.txt"));
+  EXPECT_FALSE(QDir("DGT-MUT").exists());
+  EXPECT_TRUE(f.slice()->START->isEnabled());
+}
+
 TEST(BatchWindows, ReadmeTexts) {
   Fixture f;
   f.slice()->Memo1->setPlainText("old");

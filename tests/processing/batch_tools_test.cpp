@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "formats/position_text.h"
+#include "formats/segy_file.h"
 #include "formats/segy_run_io.h"
 #include "formats/segy_test_util.h"
 #include "formats/text_numbers.h"
@@ -149,6 +150,9 @@ TEST(TimeSliceBatch, FilesInOrderNumberedFromOneWithTheirMemoLines) {
   EXPECT_EQ(go_disabled, 3);
   EXPECT_FALSE(st->INFILEOPEN);
   EXPECT_EQ(st->SHOTNUM, 7);
+  ASSERT_TRUE(st->IN_SEGY);  // a closed input object with no batch file behind it
+  EXPECT_FALSE(st->IN_SEGY->OPENED);
+  EXPECT_TRUE(st->IN_SEGY->FILE_NAME.empty());
   const auto l = lines_of(read_text(out));
   ASSERT_EQ(l.size(), 10u);
   EXPECT_EQ(l[0], "1 12.25000000 44.50000000 2.5000 a.sgy");
