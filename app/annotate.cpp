@@ -2,6 +2,7 @@
 #include "app/annotate.h"
 
 #include <QFontMetrics>
+#include <climits>
 #include <cmath>
 #include <cstdlib>
 
@@ -54,12 +55,24 @@ void ANNOTATE(Canvas c, const AnnotationInput& in, const QFont& annot_font, int 
   const int ascent = QFontMetrics(c.font, &c.image).ascent();
   const int PW = in.PROF_WIDTH, PH = in.PROF_HEIGHT;
 
-  // Shot axis along the top, ticks along the top and bottom frame.
+  // Shot axis along the top, ticks along the top and bottom frame. Every tick is drawn; a label
+  // that would overprint the one before it, or the last shot's label, is left out (the first
+  // and the last label are kept).
   if (SHOT_FREQ != 0) {
+    const QFontMetrics fm(c.font, &c.image);
+    const int gap = fm.horizontalAdvance(QLatin1Char(' '));
+    const long long x_last = 50 + (long long)in.Rep * (in.EndShot - in.StartShot);
+    long long free_from = LLONG_MIN;  // first column the next label may take
     for (long long s = in.StartShot; s <= in.EndShot; ++s) {
       if (s % SHOT_FREQ != 0 && s != in.StartShot && s != in.EndShot) continue;
       const int x = int(50 + (long long)in.Rep * (s - in.StartShot));
-      text_out(p, ascent, x, 25, QString::number(s));
+      const QString label = QString::number(s);
+      const long long right = (long long)x + fm.horizontalAdvance(label) + gap;
+      const bool inner = s != in.StartShot && s != in.EndShot;
+      if (x >= free_from && !(inner && right > x_last)) {
+        text_out(p, ascent, x, 25, label);
+        free_from = right;
+      }
       line_to(p, x, 50, x, 43);
       line_to(p, x, PH + 50, x, PH + 57);
     }
@@ -105,7 +118,9 @@ void ANNOTATE(Canvas c, const AnnotationInput& in, const QFont& annot_font, int 
 
   line_to(p, 50, PH + 50, 43, PH + 50);
   p.setBrush(Qt::NoBrush);
-  outline(p, 50, 50, PW + 51, PH + 51);
+  // The run draws the plot in columns 51 .. PW + 50: the frame runs along columns 50 and PW + 51,
+  // so that it covers no shot.
+  outline(p, 50, 50, PW + 52, PH + 51);
   p.end();
   c.pen.setWidthF(old_width);
 }

@@ -10,20 +10,15 @@
 #include "app/display_settings.h"
 #include "app/profile_display.h"
 #include "app/readout.h"
+#include "app/refraction_view.h"
 #include "formats/trace_state.h"
+#include "positioning/map_frame.h"
+#include "positioning/map_state.h"
 #include "positioning/positioning_grid.h"
 #include "processing/processing_state.h"
 #include "processing/sequence.h"
 
 namespace tarvolin {
-
-// The four bound texts of the map frame window (Top, Bottom, Left, Right) as they stand.
-struct MapFrameTexts {
-  std::string Top = "58";
-  std::string Bottom = "27";
-  std::string Left = "-13";
-  std::string Right = "40";
-};
 
 struct AppContext {
   std::unique_ptr<TraceState> st = std::make_unique<TraceState>();
@@ -35,7 +30,8 @@ struct AppContext {
   ReadoutState readout;
 
   // --- map frame ---
-  MapFrameTexts map_frame;
+  MapFrame map_frame;  // the frame window's eight texts
+  MapState map;        // the map window's picture, zoom and plot settings
 
   // --- open dialogs and input (shot selection, ASCII options, water depth) ---
   // These models live in the trace state, where the core readers reach them: st->shots,
@@ -49,6 +45,10 @@ struct AppContext {
   // The sequence grid and its per-item state as the run hands them to the executor.
   ProcGrid sequence;
   std::unique_ptr<ProcessingState> processing = std::make_unique<ProcessingState>();
+
+  // --- refraction view ---
+  TracePlotParams trace_plot;  // the "Trace Plot Param." window's values
+  RefractionState refraction;  // extremes, scale and readout of the section last drawn
 };
 
 }  // namespace tarvolin

@@ -33,9 +33,15 @@ void CALC_POINT_ATTRIBUTES(ReadoutState& r, const TraceState& st, const ReadoutI
   if (Y >= f.YMIN && f.YMAX != f.YMIN)
     r.TWT = double(Y - f.YMIN) * double(in.EndSweep - in.StartSweep) / double(f.YMAX - f.YMIN) +
             std::trunc(in.RITARDO) + in.StartSweep;
-  if (X >= f.XMIN && f.XMAX != f.XMIN && in.Rep != 0)
-    r.SH = in.StartShot + trunc_int(double(X) / in.Rep - double(in.EndShot - in.StartShot) * f.XMIN /
-                                                             double(f.XMAX - f.XMIN));
+  // Column XMIN + 1 is the plot's first: the shot drawn there is StartShot (on the profile,
+  // shot s fills the columns 50 + (s - StartShot) x Rep + 1 .. 50 + (s - StartShot + 1) x Rep).
+  // A picture whose frame names the shot of each column (a section bitmap) gives it.
+  if (in.shot_known) {
+    if (in.shot) r.SH = *in.shot;
+  } else if (X > f.XMIN && f.XMAX > f.XMIN) {
+    r.SH = in.StartShot +
+           trunc_int(double(X - f.XMIN - 1) * double(in.EndShot - in.StartShot) / double(f.XMAX - f.XMIN));
+  }
   r.panels[0] = "Image: (" + fmt_int(X) + ", " + fmt_int(Y) + ")";
   if (X <= f.XMAX && Y <= f.YMAX) {
     r.DPT = in.SoundSpeed * r.TWT / 2000.0;

@@ -22,6 +22,10 @@ struct ReadoutInputs {
   int Rep = 1;
   int SoundSpeed = 1500;  // m/s
   double S_R = 0.0;       // samples per ms
+  // The shot under the cursor where the picture's frame tells it (a section bitmap: the shot
+  // whose column the scan reads); nothing: from the columns, StartShot and Rep.
+  std::optional<int> shot;
+  bool shot_known = false;  // `shot` applies (it may be empty: no shot reads that column)
 };
 
 // The plot area of a picture: columns XMIN..XMAX, rows YMIN..YMAX.
@@ -47,9 +51,12 @@ struct ReadoutState {
   std::array<std::string, 3> panels;
 };
 
-// The readout for pixel (X, Y) whose red component is `red`. A frame of zero width or
-// height, or a zero time range, leaves the value it cannot compute as it was; a shot outside
-// the per-shot stores shows no position.
+// The readout for pixel (X, Y) whose red component is `red`. The shot is StartShot +
+// trunc((X - XMIN - 1) x (EndShot - StartShot) / (XMAX - XMIN)): the plot's first column
+// XMIN + 1 reads StartShot, and on the profile (XMAX - XMIN = SHOTNUM x Rep) every column reads
+// the shot drawn in it. A frame of zero width or height, a column left of the plot or a zero
+// time range leaves the value it cannot compute as it was; a shot outside the per-shot stores
+// shows no position.
 void CALC_POINT_ATTRIBUTES(ReadoutState& r, const TraceState& st, const ReadoutInputs& in, int red, int X, int Y,
                            const PlotFrame& frame);
 

@@ -40,20 +40,6 @@ void store_segy_position(TraceState& st, int shot) {
 
 }  // namespace
 
-RunReader run_reader_of(const std::string& INFILENAME) {
-  const std::string_view ext = file_extension(INFILENAME);
-  if (ext.empty()) return RunReader::None;
-  const std::string up = upper_extension(INFILENAME);
-  if (up == ".D02") return RunReader::Vesko20;
-  if (up == ".D05") return RunReader::Vesko05;
-  if (up == ".SEG" || up == ".SGY") return RunReader::Segy;
-  if (up == ".BIN") return RunReader::Binary;
-  if (ext == ".txt" || ext == ".TXT") return RunReader::Ascii;
-  if (ext == ".bmp" || ext == ".BMP") return RunReader::Bitmap;
-  if (up == ".XTF") return RunReader::Xtf;
-  return RunReader::None;
-}
-
 int run_sample_count(int StartSweep, int EndSweep, double S_R) {
   const double n = std::nearbyint(EndSweep * S_R - StartSweep * S_R);
   if (!(n > 0)) return 0;  // also NaN
@@ -87,35 +73,36 @@ RunResult run_shots(RunContext& rc, const RunSettings& set, const RunReaders& re
     PROCESSING_STARTING(st);
     started = true;
 
-    const RunReader reader = run_reader_of(st.INFILENAME);
-    if (reader == RunReader::Vesko20 || reader == RunReader::Vesko05) {
-      const bool v05 = reader == RunReader::Vesko05;
-      const long long s0 = vesko_first_scan(st, v05);
-      const long long record = std::max(0LL, (long long)start_shot - s0);
-      if (v05)
-        seek_vesko05(st, record);
-      else
-        seek_vesko20(st, record);
-    }
+    // The reader by the extension of the input: the text from the file name's last "." on.
+    const InputKindRow* row = input_row(st.INFILENAME, InputQuestion::Run);
+    const bool window_reader = row && row->kind == InputKind::Bitmap;
+    const ShotReader read = row ? row->read : nullptr;
+    const PositionSource position = row ? row->position : PositionSource::None;
+    if (row && row->start_at) row->start_at(st, start_shot);
+    ShotRequest req{start_shot, start_shot, end_shot, set.StartSweep, set.EndSweep, rc.pos.Keep_NAV_BOX};
+    std::string status;
 
     const int rep = std::clamp(set.display.Rep, 1, 10);
     while (SHOTCOUNTER < end_shot) {
       if (SHOTCOUNTER % 100 == 0 && hooks.pump_events) hooks.pump_events();
       const int shot = SHOTCOUNTER;
-      switch (reader) {
-        case RunReader::Vesko20:
-          READ_VESKO20(st, set.StartSweep, set.EndSweep, st.TRACE);
+      req.shot = shot;
+      bool got = false;
+      if (read) {
+        got = read(st, req, status);
+        if (!status.empty() && hooks.status) hooks.status(status);
+      } else if (window_reader && readers.SCAN_BMP) {
+        got = readers.SCAN_BMP(req);
+      }
+      if (got) ++res.read;
+      switch (position) {
+        case PositionSource::Record20:
           store_position(st, shot, st.SSIG.POSITION.view());
           break;
-        case RunReader::Vesko05:
-          READ_VESKO05(st, set.StartSweep, set.EndSweep, st.TRACE);
+        case PositionSource::Record05:
           store_position(st, shot, st.S05SIG.POSITION.view());
           break;
-        case RunReader::Segy: {
-          READ_SEGY(st, st.INFILENAME, start_shot, end_shot, set.StartSweep, set.EndSweep, rc.pos.Keep_NAV_BOX,
-                    st.BUFFER);
-          const std::string status = APPLY_TIME_WIN(st, st.BUFFER, st.TRACE, set.StartSweep, set.EndSweep);
-          if (hooks.status) hooks.status(status);
+        case PositionSource::SegyHeaders:
           st.PINGSTR = fmt_int(shot);
           st.LATSTR = fmt_fixed(st.LATITUDE, 8);
           st.LONSTR = fmt_fixed(st.LONGITUDE, 8);
@@ -126,28 +113,7 @@ RunResult run_shots(RunContext& rc, const RunSettings& set, const RunReaders& re
             store_position(st, shot, rc.pos.grid.Cells(shot));
           }
           break;
-        }
-        case RunReader::Binary:
-          st.BUFFER.FILLED = DATAREA::NOT_KNOWN;  // these readers do not say how much they fill
-          for (int c = 1; c <= st.SEGY_OPTIONS.NumofChanRadio + 1; ++c) {
-            if (readers.READ_BIN) readers.READ_BIN(shot, set.StartSweep, set.EndSweep, st.BUFFER);
-            if (c == st.shots.chan_to_display) {
-              const std::string status = APPLY_TIME_WIN(st, st.BUFFER, st.TRACE, set.StartSweep, set.EndSweep);
-              if (hooks.status) hooks.status(status);
-            }
-          }
-          break;
-        case RunReader::Ascii:
-          if (readers.READ_ASCII) readers.READ_ASCII(shot, set.StartSweep, set.EndSweep, st.TRACE);
-          break;
-        case RunReader::Bitmap:
-          if (readers.SCAN_BMP) readers.SCAN_BMP(shot, set.StartSweep, set.EndSweep, st.TRACE);
-          break;
-        case RunReader::Xtf:
-          st.BUFFER.FILLED = DATAREA::NOT_KNOWN;
-          if (readers.READ_XTF) readers.READ_XTF(shot, set.StartSweep, set.EndSweep, st.BUFFER);
-          break;
-        case RunReader::None:
+        case PositionSource::None:
           break;
       }
       DO_PROCESS(st, rc.ps, rc.grid, win, shot);

@@ -10,6 +10,7 @@
 
 #include "app/display_settings.h"
 #include "app/profile_display.h"
+#include "formats/input_files.h"
 #include "formats/limits.h"
 #include "processing/executor.h"
 
@@ -36,12 +37,10 @@ struct RunSettings {
   DisplaySettings display;
 };
 
-// Readers of the inputs whose code lives elsewhere; an unset reader reads nothing.
+// Readers of inputs whose code lives with the windows (the others are rows of the input-kind
+// table); an unset reader reads nothing. True when a trace was delivered into TRACE.
 struct RunReaders {
-  std::function<void(int shot, int start_sweep, int end_sweep, DATAREA& buffer)> READ_BIN;
-  std::function<void(int shot, int start_sweep, int end_sweep, DATAREA& trace)> READ_ASCII;
-  std::function<void(int shot, int start_sweep, int end_sweep, DATAREA& trace)> SCAN_BMP;
-  std::function<void(int shot, int start_sweep, int end_sweep, DATAREA& buffer)> READ_XTF;
+  std::function<bool(const ShotRequest& r)> SCAN_BMP;  // a section bitmap's column of shot r.shot
 };
 
 // The window's part of the shot loop; each is called when set.
@@ -51,15 +50,12 @@ struct RunHooks {
   std::function<void(const std::string&)> status;  // the time window's status text (Edit2)
 };
 
-// Reader chosen by the extension of the input: the text from the file name's last "." on.
-enum class RunReader { Vesko20, Vesko05, Segy, Binary, Ascii, Bitmap, Xtf, None };
-RunReader run_reader_of(const std::string& INFILENAME);
-
 // NCAMP of a run: EndSweep * S_R - StartSweep * S_R rounded half to even, 0..32766.
 int run_sample_count(int StartSweep, int EndSweep, double S_R);
 
 struct RunResult {
   int processed = 0;   // shots processed (SHOTCOUNTER - StartShot)
+  int read = 0;        // of them, the shots whose trace the reader delivered
   int columns = 0;     // pixel columns drawn (XP)
   std::string error;   // the message of the error that ended the run, empty when none
   bool profile_created = false;

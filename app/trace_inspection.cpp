@@ -10,6 +10,7 @@
 #include <exception>
 
 #include "app/run_loop.h"
+#include "formats/input_files.h"
 #include "formats/log_sink.h"
 #include "formats/segy_file.h"
 #include "formats/segy_run_io.h"
@@ -58,8 +59,8 @@ std::string READ_A_TRACE(TraceState& st, ProcessingState& ps, const ProcGrid& gr
                          int TRACE_NUMBER, const AsciiTraceReader& read_ascii) {
   InspectionGuard guard(st);
   try {
-    switch (run_reader_of(st.INFILENAME)) {
-      case RunReader::Segy: {
+    switch (run_input_kind(st.INFILENAME)) {
+      case InputKind::Segy: {
         // Opened afresh past TRACE_NUMBER - 1 traces; closed again by the guard.
         if (st.IN_SEGY && st.IN_SEGY->OPENED) st.IN_SEGY->CLOSE();
         ReaderFailureLog capture(guard.sink);
@@ -73,7 +74,7 @@ std::string READ_A_TRACE(TraceState& st, ProcessingState& ps, const ProcGrid& gr
         APPLY_TIME_WIN(st, st.BUFFER, st.TRACE, win.StartSweep, win.EndSweep);
         break;
       }
-      case RunReader::Ascii: {
+      case InputKind::Ascii: {
         if (!read_ascii) return "Reading a trace of an ASCII table is not available in this build.";
         read_ascii(TRACE_NUMBER, win.StartSweep, win.EndSweep, st.TRACE);
         break;
@@ -84,7 +85,7 @@ std::string READ_A_TRACE(TraceState& st, ProcessingState& ps, const ProcGrid& gr
     st.MEASURING = true;
     DO_PROCESS(st, ps, grid, win, TRACE_NUMBER);
     st.MEASURING = guard.measuring;
-    if (run_reader_of(st.INFILENAME) == RunReader::Ascii && st.INFILEASCII) {
+    if (run_input_kind(st.INFILENAME) == InputKind::Ascii && st.INFILEASCII) {
       errno = 0;
       if (std::fseek(st.INFILEASCII.get(), 0, SEEK_SET) != 0)
         return "Cannot rewind " + st.INFILENAME + ": " + std::strerror(errno);

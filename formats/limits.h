@@ -25,7 +25,23 @@ struct DATAREA {
   // up to its last delivered sample, so that what a static shift brings in is this trace's own.
   static constexpr int NOT_KNOWN = -1;
   int FILLED = NOT_KNOWN;
+  // Entries after WRITTEN are 0: every writer raises it to the last entry it may have set (see
+  // mark_written), and the time window clears what lies between its copy and the mark, so that
+  // it zeroes only what the previous shot dirtied.
+  int WRITTEN = 0;
 };
+
+// Raises d.WRITTEN to cover entries up to `last`.
+inline void mark_written(DATAREA& d, int last) {
+  if (last > d.WRITTEN) d.WRITTEN = last < MAX_TRACE_SAMPLES ? last : MAX_TRACE_SAMPLES;
+}
+
+// For a reader that set entries 1..n: clears what an earlier writer left after n (up to the
+// mark) and sets the mark to n, so that every entry after n reads 0.
+inline void clear_after(DATAREA& d, int n) {
+  for (int i = n + 1; i <= d.WRITTEN; ++i) d.SWEEP[std::size_t(i)] = 0.0;
+  d.WRITTEN = n;
+}
 
 // One SEG-2 shot record: samples 0..32766 by channels 1..MAXTRACE, indexed [sample][channel].
 constexpr int DATA_ARRAY_SAMPLES = 32767;

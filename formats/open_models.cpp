@@ -6,6 +6,7 @@
 
 #include "formats/errors.h"
 #include "formats/input_files.h"
+#include "formats/raw_inputs.h"
 #include "formats/text_numbers.h"
 #include "formats/trace_state.h"
 #include "formats/vesko.h"
@@ -23,7 +24,8 @@ double parse_sampling_rate(const std::string& text) {
 int parse_water_depth(const std::string& text) {
   const auto v = parse_int(text);
   if (!v) throw TarvolinError("The water depth \"" + text + "\" is not a whole number of metres.");
-  if (*v <= 0) throw TarvolinError("The water depth must be above 0 m.");
+  // 0 (the dialog's own default: no water column) is taken; a depth below the sea surface is not.
+  if (*v < 0) throw TarvolinError("The water depth cannot be below 0 m.");
   return *v;
 }
 
@@ -32,9 +34,10 @@ void apply_shot_selection(TraceState& st) {
   if (s.EndShot <= s.StartShot)
     throw TarvolinError("TO SHOT (" + fmt_int(s.EndShot) + ") must be greater than FROM SHOT (" +
                         fmt_int(s.StartShot) + ").");
-  // The rate rule takes the extension as it stands (no upper-casing).
-  const std::string_view ext = file_extension(st.INFILENAME);
-  const bool ascii_rate = ext == ".txt" || ext == ".TXT" || ext == ".seg2" || ext == ".SEG2";
+  if (input_kind(st.INFILENAME) == InputKind::Binary && s.chan_to_display > binary_channels(st))
+    throw TarvolinError("The channel to display (" + fmt_int(s.chan_to_display) + ") is above the " +
+                        fmt_int(binary_channels(st)) + " channels of the binary file.");
+  const bool ascii_rate = takes_ascii_rate(st.INFILENAME);
   double rate = 0.0;
   if (ascii_rate) rate = parse_sampling_rate(st.ascii_options.S_Redit);
 
@@ -53,6 +56,10 @@ void propose_shot_range(ShotSelection& s, const std::string& name, int shotnum, 
   s.StartShot = std::clamp(start, ShotSelection::START_MIN, s.StartShotMax);
   s.EndShotMax = std::max(s.EndShotMax, end);
   s.EndShot = std::clamp(end, ShotSelection::END_MIN, s.EndShotMax);
+}
+
+void propose_trace_range(ShotSelection& s, const std::string& name, int traces) {
+  propose_shot_range(s, name, traces, 1, traces < 2147483647 ? traces + 1 : traces);
 }
 
 double auto_multiplier(const DATAREA& trace, int ncamp, int fullrange) {

@@ -38,6 +38,14 @@ struct AsciiOptions {
   std::string S_Redit = "2.0";  // sampling frequency in kHz, as typed
 };
 
+// The raw-binary layout dialog "Binary File Format" (its "Channels" is the shared
+// SegyOptions::NumofChanRadio item index).
+struct BinaryLayout {
+  int samples_per_sweep = 1024;
+  int bits_per_sample = 16;
+  int Sampling_frequency = 1000;  // Hz
+};
+
 // The water-depth dialog "W_depth".
 struct WaterDepthInput {
   std::string wdepth = "0";  // metres at the first record, as typed
@@ -46,11 +54,12 @@ struct WaterDepthInput {
 // --- Checks of what the dialogs take (nullopt-free: they throw TarvolinError) ------------------
 // A sampling rate typed in kHz: a number above 0.
 double parse_sampling_rate(const std::string& text);
-// A water depth in whole metres above 0.
+// A water depth in whole metres, 0 or more (0 is the dialog's default).
 int parse_water_depth(const std::string& text);
 
 // --- Rules of the buttons ------------------------------------------------------------------------
-// Shot dialog OK without the window: refuses EndShot <= StartShot; SHOTNUM := EndShot - StartShot; for an
+// Shot dialog OK without the window: refuses EndShot <= StartShot and, for a raw-binary input, a
+// channel to display above its channels; SHOTNUM := EndShot - StartShot; for an
 // ASCII or SEG-2 input (".txt", ".TXT", ".seg2", ".SEG2") S_R := the ASCII dialog's rate and
 // FIRSTRECORD's rate code (99 with the rate in SCAN_MARKER when not in the table). Throws
 // TarvolinError with the message to show; nothing changes then.
@@ -60,6 +69,10 @@ void apply_shot_selection(TraceState& st);
 // StartShot (clamped to its range) and EndShot; EndShot's maximum grows to take an end above
 // END_MAX, so that a file whose shot numbers pass it can still be run to its last shot.
 void propose_shot_range(ShotSelection& s, const std::string& name, int shotnum, int start, int end);
+
+// The range a SEG-Y or ASCII open proposes for `traces` traces or columns: StartShot 1 and
+// EndShot traces + 1, since a run stops before EndShot: the default range reads every trace.
+void propose_trace_range(ShotSelection& s, const std::string& name, int traces);
 
 // The automatic amplitude multiplier of a SEG-Y open from the first trace TRACE[1..ncamp]:
 // the largest of 0 and the samples, a: a >= 1 by the decade of trunc(a) (up to 40,000: 1; up to

@@ -15,6 +15,8 @@ constexpr int kReelSize = 3600;
 constexpr int kTraceHeaderSize = 240;
 constexpr int kSamplesOffset = 114;   // "number_of_samples_in_this_trace"
 constexpr int kIntervalOffset = 116;  // "sample_interval_microseconds"
+constexpr int kExtendedOffset = 3504; // number of extended text headers (bytes 3505-3506)
+constexpr long long kTextSize = 3200;
 
 std::string quoted(const std::string& s) { return "\"" + s + "\""; }
 }  // namespace
@@ -143,6 +145,8 @@ std::string TSEGYFile::OPENFORREADING(int START_SHOT) {
   OPENED = false;
   NUM_SHOTS = 0;
   FIXED_SAMPLES = 0;
+  EXTENDED_HEADERS = 0;
+  PARTIAL_TRACE_BYTES = 0;
   set_byte_order(false);
   const std::string cannot = "Cannot open input file " + quoted(FILE_NAME);
   auto fail = [&](const std::string& why) {
@@ -169,31 +173,41 @@ std::string TSEGYFile::OPENFORREADING(int START_SHOT) {
   const long long size = STREAM->size();
   const bool le = LITTLEENDIAN;
 
-  // Count by hopping from trace header to trace header (only the sample counts are read).
-  const long long want = std::max(START_SHOT, 1) - 1;
-  const TraceChain chain = count_trace_chain(STREAM->fd(), size, bps, le, want);
-  long long count = chain.count;
-  const long long off = chain.end;
-  const int first_ns = chain.first_ns;
-  // A start beyond the last trace leaves the stream at the end.
-  long long start_off = chain.start >= 0 ? chain.start : size;
+  // Extended text headers (reel header bytes 3505-3506) follow the reel header, 3200 bytes each.
+  const int extended = std::int16_t(load_u16(HEADER->BIN_DATA.data() + kExtendedOffset, le));
+  if (extended < 0)
+    return fail("the reel header announces a variable number of extended text headers (" +
+                std::to_string(extended) + "), which is not supported");
+  const long long first_trace = kReelSize + kTextSize * (long long)extended;
+  if (first_trace > size)
+    return fail("the file ends inside its " + std::to_string(extended) + " extended text headers");
+  EXTENDED_HEADERS = extended;
 
-  // Trace headers whose counts do not describe the layout (zero counts, or a chain that ends in
-  // the middle of a trace) while the reel header's count tiles the file exactly: fixed traces.
-  const long long reel_ns = std::uint16_t(HEADER->GETFIELDVALUE("number_of_samples_per_data_trace_for_this_reel").as_int());
-  if (reel_ns > 0 && (off != size || first_ns == 0) && size > kReelSize) {
+  // The traces: the trace-header chain when it tiles the file; else the reel header's sample
+  // count when it gives one (whole traces up to one partial last trace); else the chain up to
+  // the first trace that runs past the end.
+  const long long want = std::max(START_SHOT, 1) - 1;
+  const TraceChain chain = count_trace_chain(STREAM->fd(), size, bps, le, want, first_trace);
+  const long long reel_ns =
+      std::uint16_t(HEADER->GETFIELDVALUE("number_of_samples_per_data_trace_for_this_reel").as_int());
+  long long count = chain.count;
+  long long start_off = chain.start >= 0 ? chain.start : size;  // past the last trace: at the end
+  long long partial = 0;
+  if (chain.end != size && reel_ns > 0) {
     const long long t = kTraceHeaderSize + reel_ns * bps;
-    if ((size - kReelSize) % t == 0) {
-      FIXED_SAMPLES = int(reel_ns);
-      count = std::min<long long>((size - kReelSize) / t, INT_MAX);
-      start_off = kReelSize + std::min(want, count) * t;
-    }
+    FIXED_SAMPLES = int(reel_ns);
+    count = std::min<long long>((size - first_trace) / t, INT_MAX);
+    partial = (size - first_trace) - count * t;
+    start_off = first_trace + std::min(want, count) * t;
+  } else if (chain.end != size) {
+    partial = size - chain.end;
   }
+  PARTIAL_TRACE_BYTES = partial;
 
   // The first trace must have a positive sample interval (its own or the reel header's).
   if (count > 0) {
     std::uint8_t b[2];
-    STREAM->read_at(kReelSize + kIntervalOffset, b, 2);
+    STREAM->read_at(first_trace + kIntervalOffset, b, 2);
     const int trace_dt = std::int16_t(load_u16(b, le));
     const int reel_dt = int(HEADER->GETFIELDVALUE("sample_interval_for_this_reel_microseconds").as_int());
     if (trace_dt <= 0 && reel_dt <= 0)
@@ -211,6 +225,9 @@ std::string TSEGYFile::OPENFORWRITING() {
   if (STREAM) STREAM->close();
   STREAM = SegyStream::create(FILE_NAME);
   FIXED_SAMPLES = 0;
+  traces_written = 0;
+  written_runs_.clear();
+  stored_bytes_ = 0;
   if (!STREAM) {
     OPENED = false;
     return LAST_ERROR = "Cannot open output file " + quoted(FILE_NAME) + ".";
@@ -241,12 +258,36 @@ std::string TSEGYFile::READNEXTTRACE_CONDITIONED(double* out, int n_out, double 
 }
 
 std::string TSEGYFile::WRITECURRENTTRACE() {
+  if (STREAM) {
+    const long long bytes = kTraceHeaderSize + TRACE->DATASIZE();
+    if (written_runs_.empty() || written_runs_.back().bytes != bytes)
+      written_runs_.push_back({traces_written, STREAM->position(), bytes});
+    ++traces_written;
+  }
   LAST_ERROR = STREAM ? TRACE->WRITE(*STREAM) : "Cannot write header (SHORTWRITE)";
   return LAST_ERROR;
 }
 
+long long TSEGYFile::traces_stored() const {
+  const long long stored = STREAM ? STREAM->stored() : stored_bytes_;
+  long long whole = 0;
+  for (std::size_t r = 0; r < written_runs_.size(); ++r) {
+    const WrittenRun& run = written_runs_[r];
+    const long long end = r + 1 < written_runs_.size() ? written_runs_[r + 1].first : traces_written;
+    const long long in_run = end - run.first;
+    const long long held = stored < run.offset ? 0 : std::min(in_run, (stored - run.offset) / run.bytes);
+    whole += held;
+    if (held < in_run) break;
+  }
+  return whole;
+}
+
 void TSEGYFile::CLOSE() {
-  if (STREAM && !STREAM->close()) LAST_ERROR = "Cannot write the output file " + quoted(FILE_NAME) + " completely.";
+  if (STREAM) {
+    const bool ok = STREAM->close();
+    if (STREAM->writing()) stored_bytes_ = STREAM->stored();
+    if (!ok) LAST_ERROR = "Cannot write the output file " + quoted(FILE_NAME) + " completely.";
+  }
   STREAM.reset();
   OPENED = false;
 }

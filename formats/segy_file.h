@@ -66,9 +66,14 @@ class TSEGYFile : public TZObject {
 
   std::string SETFILENAME(const std::string& FNAME);
   // Opens FILE_NAME read-only, counts its traces into NUM_SHOTS and positions the stream
-  // before trace START_SHOT (1-based; 1 or less: the first). Refuses a file shorter than a
-  // reel header, an unsupported sample format, and a first trace without a positive sample
-  // interval (in its header or, failing that, in the reel header).
+  // before trace START_SHOT (1-based; 1 or less: the first). The traces start after the reel
+  // header and its extended text headers. They are the trace-header chain when it tiles the
+  // file; else, when the reel header gives a sample count, traces of that count (FIXED_SAMPLES)
+  // up to one partial last trace; else the chain up to the first trace that runs past the end.
+  // A partial last trace is left out (PARTIAL_TRACE_BYTES). Refuses a file shorter than a reel
+  // header, an unsupported sample format, a variable number of extended text headers or more
+  // than the file holds, and a first trace without a positive sample interval (in its header
+  // or, failing that, in the reel header).
   std::string OPENFORREADING(int START_SHOT);
   // Creates FILE_NAME (an existing file is truncated); writes nothing.
   std::string OPENFORWRITING();
@@ -94,11 +99,28 @@ class TSEGYFile : public TZObject {
   // When not 0, every trace has this many samples: the reel header's count, used when the
   // trace headers' counts do not describe the file's layout (zero or wrong counts).
   int FIXED_SAMPLES = 0;
+  // Extended text headers skipped after the reel header.
+  int EXTENDED_HEADERS = 0;
+  // Bytes of a partial trace after the last whole one (the file was cut), 0 when none.
+  long long PARTIAL_TRACE_BYTES = 0;
   // Trace writes that failed since the file was opened for writing.
   int write_failures = 0;
+  // Traces WRITECURRENTTRACE was given since OPENFORWRITING, failed ones included.
+  long long traces_written = 0;
+  // Of them, the traces the file holds whole: what the system took of the bytes written (after
+  // a failed write the file is the prefix written until then).
+  long long traces_stored() const;
 
  private:
   void set_byte_order(bool little);
+  // Runs of written traces of one size: a new run starts where the size changes.
+  struct WrittenRun {
+    long long first;   // index of its first trace (0-based)
+    long long offset;  // file offset of that trace
+    long long bytes;   // bytes per trace
+  };
+  std::vector<WrittenRun> written_runs_;
+  long long stored_bytes_ = 0;  // the stream's stored() when it was closed
 };
 
 }  // namespace tarvolin

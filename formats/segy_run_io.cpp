@@ -1,6 +1,8 @@
 // The SEG-Y input and output of a run: READ_SEGY, WRITE_SEGY, PROCESSING_STARTING/ENDING.
 #include "formats/segy_run_io.h"
 
+#include "formats/same_file.h"
+
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
@@ -28,19 +30,6 @@ void log_reel_lines(const TraceState& st, long long interval, long long traces, 
 long long field(const TZHeader& h, std::string_view key) { return h.GETFIELDVALUE(key).as_int(); }
 
 // Canonical form of a path for comparisons (the path itself when it cannot be resolved).
-std::string canonical_key(const std::string& path) {
-  std::error_code ec;
-  const auto p = std::filesystem::weakly_canonical(std::filesystem::path(path), ec);
-  return ec ? path : p.string();
-}
-
-bool same_file(const std::string& a, const std::string& b) {
-  if (a.empty() || b.empty()) return false;
-  std::error_code ec;
-  if (std::filesystem::equivalent(a, b, ec) && !ec) return true;
-  return canonical_key(a) == canonical_key(b);
-}
-
 // Entries of the trace-header fields that every trace's reading and writing take, looked up by
 // name once: every trace header has the same table.
 struct ShotFields {
@@ -101,6 +90,12 @@ bool READ_SEGY(TraceState& st, const std::string& FILENAME, int STARTSHOT, int /
     log_reel_lines(st, field(h, "sample_interval_for_this_reel_microseconds"),
                    field(h, "number_of_data_traces_per_record"),
                    field(h, "number_of_samples_per_data_trace_for_this_reel"), field(h, "data_sample_format_code"));
+    if (in.EXTENDED_HEADERS > 0)
+      st.Log(1, "RSEG: " + fmt_int(in.EXTENDED_HEADERS) + " extended text header(s) skipped.");
+    if (in.PARTIAL_TRACE_BYTES > 0)
+      st.Log(1, "RSEG: The file ends " + fmt_int(in.PARTIAL_TRACE_BYTES) + " bytes into trace " +
+                    fmt_int(in.NUM_SHOTS + 1LL) + ", which is left out; " + fmt_int(in.NUM_SHOTS) +
+                    " whole traces are read.");
   }
 
   // The samples go to OUT_SIG (index 1 on) in the pass that decodes them.
@@ -114,6 +109,7 @@ bool READ_SEGY(TraceState& st, const std::string& FILENAME, int STARTSHOT, int /
     const int n = std::clamp(std::max({st.NCAMP, OUT_SIG.FILLED, in.TRACE->NUMSAMPLES()}), 0, MAX_TRACE_SAMPLES);
     std::fill(OUT_SIG.SWEEP.begin() + 1, OUT_SIG.SWEEP.begin() + 1 + n, 0.0);
     OUT_SIG.FILLED = n;
+    mark_written(OUT_SIG, n);
     return false;
   }
 
@@ -121,6 +117,7 @@ bool READ_SEGY(TraceState& st, const std::string& FILENAME, int STARTSHOT, int /
   const int ns = in.TRACE->NUMSAMPLES();
   st.NCAMP = std::min(ns, MAX_TRACE_SAMPLES);
   OUT_SIG.FILLED = st.NCAMP;
+  mark_written(OUT_SIG, ns);
   SEGYHED& m = st.IN_SHOT_HEADER;
   const ShotFields& k = shot_fields(th);
   // Every field as the header holds it; the sample count is the one delivered.
@@ -306,8 +303,13 @@ void PROCESSING_ENDING(TraceState& st) {
       f->LAST_ERROR.clear();
       f->CLOSE();
       if (!f->LAST_ERROR.empty()) st.Log(1, "WSEG: " + f->LAST_ERROR);
-      if (f->write_failures > 0)
-        st.Log(1, "WSEG: " + fmt_int(f->write_failures) + " trace(s) could not be written to \"" + f->FILE_NAME + "\".");
+      // Counted from what reached the file: buffered traces lost at the close count too.
+      const long long stored = f->traces_stored();
+      const long long lost = f->traces_written - stored;
+      if (lost > 0)
+        st.Log(1, "WSEG: " + fmt_int(lost) + " of " + fmt_int(f->traces_written) +
+                      " trace(s) could not be written to \"" + f->FILE_NAME + "\" (from trace " + fmt_int(stored + 1) +
+                      " on).");
     }
     f.reset();
   };

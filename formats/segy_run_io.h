@@ -17,8 +17,9 @@ class TraceState;
 // when IN_SEGY is not open (it is created when missing); ENDSHOT, STARTSWEEP and ENDSWEEP are
 // not used. With KEEPNAV the position state and SEGY_POSITION are set. A trace that cannot be
 // read is logged ("RSEG: ...") and delivered as zeros, with the header state unchanged; the
-// result is then false. Every field of IN_SHOT_HEADER is filled from the trace header, except
-// NUMBER_OF_SAMPLES, which is the delivered count NCAMP.
+// result is then false (true when a trace of the file was delivered). Every field of
+// IN_SHOT_HEADER is filled from the trace header, except NUMBER_OF_SAMPLES, which is the
+// delivered count NCAMP.
 bool READ_SEGY(TraceState& st, const std::string& FILENAME, int STARTSHOT, int ENDSHOT, int STARTSWEEP,
                int ENDSWEEP, bool KEEPNAV, DATAREA& OUT_SIG);
 

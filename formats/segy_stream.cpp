@@ -1,6 +1,7 @@
-// File stream of the SEG-Y file objects. Reading: the descriptor itself, large blocks (trace
+// File stream of the SEG-Y file objects, on the descriptor itself. Reading: large blocks (trace
 // samples) go straight into the caller's buffer and small ones (headers) through a small
-// buffer; writing: a buffered stdio stream.
+// buffer. Writing: through a large buffer of our own, so that the stream knows exactly how many
+// bytes the system took when a write fails (a full disk, a file size limit).
 #include "formats/segy_stream.h"
 
 #include <fcntl.h>
@@ -28,6 +29,18 @@ std::size_t read_fully(int fd, char* dst, std::size_t n) {
   }
   return done;
 }
+
+// Writes N bytes, retrying after interruptions and short writes; the bytes actually written.
+std::size_t write_fully(int fd, const char* src, std::size_t n) {
+  std::size_t done = 0;
+  while (done < n) {
+    const ssize_t w = ::write(fd, src + done, n - done);
+    if (w < 0 && errno == EINTR) continue;
+    if (w <= 0) break;
+    done += std::size_t(w);
+  }
+  return done;
+}
 }  // namespace
 
 SegyStream::~SegyStream() { close(); }
@@ -50,15 +63,26 @@ std::unique_ptr<SegyStream> SegyStream::open_read(const std::string& path) {
 
 std::unique_ptr<SegyStream> SegyStream::create(const std::string& path) {
   if (path.empty()) return nullptr;
-  std::FILE* f = std::fopen(path.c_str(), "wb");
-  if (!f) return nullptr;
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  if (fd < 0) return nullptr;
   std::unique_ptr<SegyStream> s(new SegyStream());
-  s->f_ = f;
-  s->fd_ = fileno(f);
+  s->fd_ = fd;
   s->writing_ = true;
   s->buffer_ = std::make_unique_for_overwrite<char[]>(kWriteBuffer);
-  std::setvbuf(f, s->buffer_.get(), _IOFBF, kWriteBuffer);
   return s;
+}
+
+bool SegyStream::flush() {
+  if (!writing_ || fd_ < 0 || buf_len_ == 0) return !write_failed_;
+  if (!write_failed_) {
+    const std::size_t put = write_fully(fd_, buffer_.get(), buf_len_);
+    stored_ += static_cast<long long>(put);
+    // After the first failure nothing more is written: the file is a clean prefix of what the
+    // caller wrote, and `stored` tells how much of it.
+    if (put < buf_len_) write_failed_ = true;
+  }
+  buf_len_ = 0;
+  return !write_failed_;
 }
 
 std::size_t SegyStream::fill_and_copy(char* dst, std::size_t n) {
@@ -85,12 +109,23 @@ std::size_t SegyStream::read(void* buf, std::size_t n) {
 }
 
 std::size_t SegyStream::write(const void* buf, std::size_t n) {
-  if (!f_ || !writing_ || n == 0) return 0;
-  const std::size_t put = std::fwrite(buf, 1, n, f_);
-  if (put < n) write_failed_ = true;
-  pos_ += static_cast<long long>(put);
+  if (!writing_ || fd_ < 0 || n == 0 || write_failed_) return 0;
+  const auto* src = static_cast<const char*>(buf);
+  if (buf_len_ + n > kWriteBuffer && !flush()) return 0;
+  if (n >= kWriteBuffer) {
+    const std::size_t put = write_fully(fd_, src, n);
+    stored_ += static_cast<long long>(put);
+    if (put < n) {
+      write_failed_ = true;
+      return 0;
+    }
+  } else {
+    std::memcpy(buffer_.get() + buf_len_, src, n);
+    buf_len_ += n;
+  }
+  pos_ += static_cast<long long>(n);
   if (pos_ > size_) size_ = pos_;
-  return put;
+  return n;
 }
 
 std::size_t SegyStream::read_at(long long offset, void* buf, std::size_t n) const {
@@ -109,7 +144,7 @@ std::size_t SegyStream::read_at(long long offset, void* buf, std::size_t n) cons
 bool SegyStream::seek(long long pos) {
   if (pos < 0) return false;
   if (writing_) {
-    if (!f_ || ::fseeko(f_, static_cast<off_t>(pos), SEEK_SET) != 0) return false;
+    if (fd_ < 0 || !flush() || ::lseek(fd_, static_cast<off_t>(pos), SEEK_SET) < 0) return false;
   } else {
     if (fd_ < 0) return false;
     // Within the buffer: just move in it.
@@ -126,13 +161,12 @@ bool SegyStream::seek(long long pos) {
 }
 
 bool SegyStream::close() {
-  bool ok = !write_failed_;
-  if (f_) {
-    ok = std::fclose(f_) == 0 && ok;
-    f_ = nullptr;
-  } else if (fd_ >= 0) {
-    ::close(fd_);
+  bool ok = true;
+  if (fd_ >= 0) {
+    if (writing_) ok = flush();
+    ok = ::close(fd_) == 0 && ok;
   }
+  ok = ok && !write_failed_;
   fd_ = -1;
   buf_pos_ = buf_len_ = 0;
   return ok;

@@ -19,9 +19,13 @@ class SegyStream {
   static std::unique_ptr<SegyStream> open_read(const std::string& path);
   static std::unique_ptr<SegyStream> create(const std::string& path);
 
-  // Bytes actually transferred (fewer at the end of the file or on an error).
+  // Bytes actually transferred (fewer at the end of the file or on an error). A write that
+  // fails leaves the stream failed: later writes write nothing.
   std::size_t read(void* buf, std::size_t n);
   std::size_t write(const void* buf, std::size_t n);
+  // Writing: bytes the system has taken so far (after a failure, the file's length).
+  long long stored() const { return stored_; }
+  bool writing() const { return writing_; }
   // Reads N bytes at absolute OFFSET without moving the stream position.
   std::size_t read_at(long long offset, void* buf, std::size_t n) const;
   bool seek(long long pos);
@@ -34,11 +38,12 @@ class SegyStream {
  private:
   SegyStream() = default;
   std::size_t fill_and_copy(char* dst, std::size_t n);
+  bool flush();
 
-  std::FILE* f_ = nullptr;  // writing: buffered stdio stream
-  int fd_ = -1;             // reading: the descriptor, with the small buffer below
+  int fd_ = -1;
   bool writing_ = false;
   bool write_failed_ = false;
+  long long stored_ = 0;
   long long pos_ = 0;
   long long size_ = 0;
   std::unique_ptr<char[]> buffer_;

@@ -20,7 +20,6 @@ namespace tarvolin {
 
 namespace {
 
-constexpr long long kReelSize = 3600;
 constexpr long long kHeader = 240;
 constexpr long long kSamplesOffset = 114;
 constexpr long long kParallelTraces = 8192;  // below this a single pass is fast enough
@@ -51,8 +50,8 @@ class HeaderReader {
   bool little_;
 };
 
-// First index k in [1, n) whose header (at reel + k * stride) does not hold NS, or N.
-long long first_different(const HeaderReader& r, long long stride, long long n, int ns) {
+// First index k in [1, n) whose header (at first + k * stride) does not hold NS, or N.
+long long first_different(const HeaderReader& r, long long first_trace, long long stride, long long n, int ns) {
   const unsigned hw = std::thread::hardware_concurrency();
   const long long workers = std::clamp<long long>(hw == 0 ? 1 : hw, 1, 16);
   std::atomic<long long> first{n};
@@ -77,7 +76,7 @@ long long first_different(const HeaderReader& r, long long stride, long long n, 
       if (from >= n || from >= first.load(std::memory_order_relaxed)) return;
       const long long to = std::min(n, from + BLOCK);
       for (long long k = from; k < to; ++k) {
-        if (mine.samples_at(kReelSize + k * stride) != ns) {
+        if (mine.samples_at(first_trace + k * stride) != ns) {
           long long cur = first.load();
           while (k < cur && !first.compare_exchange_weak(cur, k)) {
           }
@@ -101,25 +100,26 @@ long long first_different(const HeaderReader& r, long long stride, long long n, 
 
 }  // namespace
 
-TraceChain count_trace_chain(int fd, long long size, long long bytes_per_sample, bool little, long long want) {
+TraceChain count_trace_chain(int fd, long long size, long long bytes_per_sample, bool little, long long want,
+                             long long first_trace) {
   TraceChain c;
-  c.end = kReelSize;
-  if (size < kReelSize + kHeader) {
-    if (want == 0 && size >= kReelSize) c.start = kReelSize;
+  c.end = first_trace;
+  if (size < first_trace + kHeader) {
+    if (want == 0 && size >= first_trace) c.start = first_trace;
     return c;
   }
   const HeaderReader r(fd, little);
-  c.first_ns = r.samples_at(kReelSize);
+  c.first_ns = r.samples_at(first_trace);
   if (c.first_ns < 0) return c;
 
   // Equal traces: verify the predicted headers in parallel.
   const long long stride = kHeader + c.first_ns * bytes_per_sample;
-  const long long fit = std::min<long long>((size - kReelSize) / stride, INT_MAX);
+  const long long fit = std::min<long long>((size - first_trace) / stride, INT_MAX);
   if (fit >= kParallelTraces) {
-    const long long verified = first_different(r, stride, fit, c.first_ns);
+    const long long verified = first_different(r, first_trace, stride, fit, c.first_ns);
     c.count = verified;
-    c.end = kReelSize + verified * stride;
-    if (want < verified) c.start = kReelSize + want * stride;
+    c.end = first_trace + verified * stride;
+    if (want < verified) c.start = first_trace + want * stride;
   }
 
   // One trace at a time for the rest.

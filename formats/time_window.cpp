@@ -31,19 +31,24 @@ std::string APPLY_TIME_WIN(TraceState& st, const DATAREA& INSIG, DATAREA& OUTSIG
   if (status.size() < 3) status.insert(0, 3 - status.size(), ' ');
   status.insert(0, "DELAY =");
 
-  // 4-5. Copy from the window start: OUTSIG[m] := INSIG[m + f], at least the window's samples
-  // and on to the last sample the reader delivered (up to BUFFER index 32767): the samples after
-  // the window are what a positive static shift brings in, so they must be this trace's. Entries
-  // after the trace read keep their values (zeros unless something wrote there), and nothing is
-  // copied past what the trace holds, so a short trace costs no copy of the whole buffer. When
-  // the reader did not say how many samples it delivered, the copy runs to index 32767.
+  // 4-5. Copy from the window start: OUTSIG[m] := INSIG[m + f] for the samples the reader
+  // delivered after f (up to BUFFER index 32767): the window and the rest of the trace, which a
+  // positive static shift brings in. Every later entry is 0, whatever an earlier shot's trace or
+  // processing left in either array; only the entries the mark says may be dirty are cleared,
+  // so a short trace costs no pass over the whole buffer. When the reader did not say how many
+  // samples it delivered, the copy runs to index 32767.
+  // A window that starts past the buffer takes nothing from the trace.
   const double fs = std::nearbyint(START_SWEEP * st.S_R);
+  int count = 0, f = 0;
   if (!std::isnan(fs) && fs <= double(MAXSAM)) {
-    const int f = fs > 0 ? int(fs) : 0;
+    f = fs > 0 ? int(fs) : 0;
     const int room = MAXSAM + 1 - f;
-    const int count = INSIG.FILLED == DATAREA::NOT_KNOWN ? room : std::min(room, std::max(st.NCAMP, INSIG.FILLED - f));
-    if (count > 0) copy_doubles(OUTSIG.SWEEP.data() + 1, INSIG.SWEEP.data() + 1 + f, std::size_t(count));
+    count = INSIG.FILLED == DATAREA::NOT_KNOWN ? room : std::clamp(INSIG.FILLED - f, 0, room);
   }
+  const int dirty = OUTSIG.WRITTEN;
+  if (count > 0) copy_doubles(OUTSIG.SWEEP.data() + 1, INSIG.SWEEP.data() + 1 + f, std::size_t(count));
+  if (dirty > count) std::fill(OUTSIG.SWEEP.begin() + 1 + count, OUTSIG.SWEEP.begin() + 1 + dirty, 0.0);
+  OUTSIG.WRITTEN = count;
   return status;
 }
 

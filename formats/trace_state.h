@@ -22,6 +22,7 @@
 namespace tarvolin {
 
 class TSEGYFile;  // the SEG-Y file object (formats/segy_file.h)
+struct Seg2State;  // the SEG-2 reader's state (formats/seg2.h)
 
 struct FileCloser {
   void operator()(std::FILE* f) const noexcept {
@@ -51,6 +52,7 @@ class TraceState {
   };
   std::unique_ptr<TraceBuffers> buffers_ = std::make_unique<TraceBuffers>();
   std::unique_ptr<DATA_ARRAY> signal_store_ = std::make_unique<DATA_ARRAY>();
+  std::unique_ptr<Seg2State> seg2_store_;  // made in the constructor, where the type is whole
 
  public:
   TraceState();
@@ -69,6 +71,7 @@ class TraceState {
   DATAREA& BUFFER = buffers_->buffer;  // the raw trace as read, before windowing
   DATAREA& RMSTRACE = buffers_->rms;   // mean trace of the selected shots
   DATA_ARRAY& SIGNAL = *signal_store_; // the current SEG-2 shot record
+  Seg2State& seg2;                     // the SEG-2 reader that fills SIGNAL
 
   // --- Acquisition parameters of the open input -----------------------------------------
   int NCAMP = 0;             // samples in the current trace
@@ -123,6 +126,7 @@ class TraceState {
   FileHandle INFILEASCII;      // ASCII trace table input
   int NUMROWASCII = 0;
   int NUMCOLASCII = 0;
+  std::vector<double> ASCII_TABLE;  // the parsed table, column-major (formats/ascii_table.h)
   FileHandle BININFILEHANDLE;  // raw binary input
   FileHandle XTFINFILEHANDLE;  // XTF input
   long long IFILELENGTH = 0;
@@ -144,6 +148,7 @@ class TraceState {
   ShotSelection shots;
   AsciiOptions ascii_options;
   WaterDepthInput water_depth_input;
+  BinaryLayout bin_layout;  // "Binary File Format"; its channels are SEGY_OPTIONS.NumofChanRadio + 1
 
   // --- Flags --------------------------------------------------------------------------------
   bool INFILEOPEN = false;

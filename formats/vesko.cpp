@@ -1,6 +1,8 @@
 // Vesko 2.0 and 0.5 record files: rate codes, codecs, opens, readers and the 2.0 writer.
 #include "formats/vesko.h"
 
+#include "formats/same_file.h"
+
 #include <algorithm>
 #include <array>
 #include <bit>
@@ -13,6 +15,7 @@
 #include <system_error>
 
 #include "formats/errors.h"
+#include "formats/input_files.h"
 #include "formats/text_numbers.h"
 #include "formats/trace_state.h"
 
@@ -176,6 +179,7 @@ void read_vesko(TraceState& st, int startsweep, DATAREA& out) {
   const double first_d = std::nearbyint(double(startsweep) * st.S_R) - double(st.REC_SAM_DELAY);
   // Window index m takes record sample m + first where that lies in 1..N, else 0.
   double* o = out.SWEEP.data();
+  mark_written(out, MAXSAM);
   int lo = 1, hi = 0;  // window indices that fall inside the record
   if (first_d > -double(MAXSAM) && first_d < double(N)) {
     const int first = static_cast<int>(first_d);
@@ -200,17 +204,6 @@ bool seek_vesko(TraceState& st, long long record) {
   const long long max_record = std::numeric_limits<long>::max() / F::BYTES;
   if (record > max_record) record = max_record;
   return std::fseek(f, static_cast<long>(record * F::BYTES), SEEK_SET) == 0;
-}
-
-bool same_file(const std::string& a, const std::string& b) {
-  if (a.empty() || b.empty()) return false;
-  std::error_code ec;
-  if (std::filesystem::equivalent(a, b, ec) && !ec) return true;
-  const auto ca = std::filesystem::weakly_canonical(a, ec);
-  if (ec) return a == b;
-  const auto cb = std::filesystem::weakly_canonical(b, ec);
-  if (ec) return a == b;
-  return ca == cb;
 }
 
 }  // namespace

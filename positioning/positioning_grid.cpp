@@ -47,6 +47,12 @@ void NavigationGrid::size_for_shots(int rows) {
   notify();
 }
 
+void NavigationGrid::replace_rows(std::vector<std::string> rows) {
+  if (rows.empty()) rows.resize(1);
+  cells_ = std::move(rows);
+  notify();
+}
+
 void put_segy_position_text(const TraceState& st, std::string& out) {
   const std::string* const parts[] = {&st.PINGSTR, &st.YEARSTR, &st.DAYSTR, &st.HSTR,
                                       &st.MSTR,    &st.SSTR,    &st.LATSTR, &st.LONSTR};

@@ -35,6 +35,9 @@ class NavigationGrid {
   void clear_rows(int rows);
   // The shot dialog's sizing: `rows` rows and the header "Navigation String".
   void size_for_shots(int rows);
+  // Replaces every row at once (row 0 included) with one change notice: the import fills
+  // tens of thousands of rows.
+  void replace_rows(std::vector<std::string> rows);
 
   // Called after every change of cells or rows: the view refreshes.
   std::function<void()> changed;
@@ -53,6 +56,7 @@ struct PositioningState {
   int NAVCELL = 0;           // last row filled by the fix recorder
   int HdrSelect = 5;         // "Fix every (shots)", 1..100000
   bool Keep_NAV_BOX = true;  // "Position from SEGY"
+  bool NAVFilecheck = false; // "NAV file OK": the grid holds an imported navigation file
   std::string fix_text;      // the fix recorder's SEG-Y text, kept for its room
   void set_fix_every(int v) { HdrSelect = v < 1 ? 1 : (v > 100000 ? 100000 : v); }
 };

@@ -5,6 +5,7 @@
 #include <charconv>
 #include <cmath>
 #include <fstream>
+#include <vector>
 
 #include "formats/errors.h"
 #include "formats/text_numbers.h"
@@ -61,6 +62,7 @@ void INIT_MUTE_ARRAY(TraceState& st, ProcessingState& ps, int SEQ_ID, const std:
   bool any = false;
   int first_shot = 0, last_shot = 0;
   double first_time = 0.0, last_time = 0.0;
+  std::vector<CurveRecord> records;  // every record with a slot, in file order
   std::string line;
   long long line_no = 0;
   while (std::getline(in, line)) {
@@ -79,6 +81,7 @@ void INIT_MUTE_ARRAY(TraceState& st, ProcessingState& ps, int SEQ_ID, const std:
       any = true;
     }
     T(rec->shot) = rec->time;
+    records.push_back(*rec);
     last_shot = rec->shot;
     last_time = rec->time;
   }
@@ -118,6 +121,17 @@ void INIT_MUTE_ARRAY(TraceState& st, ProcessingState& ps, int SEQ_ID, const std:
       for (int k = x1; k <= x2; ++k) T(k) = (y1 == y2) ? y2 : static_cast<double>(k) * m + q;
       s += x2 - x1;
     }
+  }
+
+  // A record's shot keeps the record's time where the walk arrived at it but for rounding: the
+  // walk's k * m + q is not always that time to the last bit, and a curve row must find a
+  // picked sample again by truncation. The last record of a shot counts.
+  std::vector<bool> seen(std::size_t(MAXSHOT) + 1, false);
+  for (auto r = records.rbegin(); r != records.rend(); ++r) {
+    if (seen[std::size_t(r->shot)]) continue;
+    seen[std::size_t(r->shot)] = true;
+    double& t = T(r->shot);
+    if (r->time != 0.0 && std::fabs(t - r->time) <= 1e-9 * std::fabs(r->time)) t = r->time;
   }
 
   // Bounds of the curve between its first and its last record.

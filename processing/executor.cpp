@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <exception>
 #include <filesystem>
 #include <optional>
 
@@ -118,12 +119,24 @@ void DO_PROCESS(TraceState& st, ProcessingState& ps, const ProcGrid& grid, const
     // Sample counts: n after a resampling row, N the whole trace.
     const int N = st.NCAMP;
     const int n = st.NCAMP / st.RESAMFACTOR;
+    // How far the row may write T, for its WRITTEN mark: most gains write the live samples, a
+    // filter adds its tail, a static delay moves the written part, the writer rows only clip
+    // in place; any other row may have written the whole buffer.
+    int extent = MAX_TRACE_SAMPLES;
+    // A row that fails part-way may have written anything.
+    struct MarkOnExit {
+      DATAREA& t;
+      const int& extent;
+      int unwinding = std::uncaught_exceptions();
+      ~MarkOnExit() { mark_written(t, std::uncaught_exceptions() > unwinding ? MAX_TRACE_SAMPLES : extent); }
+    } mark{T, extent};
 
     switch (*code) {
       case MODTYPE::DECHIRPM:
         DECHIRP(0, N, SH, 1, T, T);
         break;
       case MODTYPE::RSEG: {
+        extent = 0;  // the reader marks what it wrote
         ps.SEGYINFILENAME = cname(2, r);
         item_of(r);
         // The row's own input object: rewound on the run's first shot, and positioned at the
@@ -190,7 +203,9 @@ void DO_PROCESS(TraceState& st, ProcessingState& ps, const ProcGrid& grid, const
       case MODTYPE::STAM: {
         const double ms = creal(2, r);
         const int item = item_of(r);
-        STATIC(item, T, trunc_to_int(ms * st.S_R), T);
+        const int shift = trunc_to_int(ms * st.S_R);
+        extent = shift < 0 ? int(std::min<long long>(MAXSAM, (long long)T.WRITTEN - shift)) : 0;
+        STATIC(item, T, shift, T);
         break;
       }
       case MODTYPE::RESM: {
@@ -209,6 +224,7 @@ void DO_PROCESS(TraceState& st, ProcessingState& ps, const ProcGrid& grid, const
         break;
       }
       case MODTYPE::WSEG: {
+        extent = 0;
         ps.SEGYOUTFILENAME = cname(2, r);
         const int format = cint(3, r);
         const int unit = cint(4, r);
@@ -220,6 +236,7 @@ void DO_PROCESS(TraceState& st, ProcessingState& ps, const ProcGrid& grid, const
         break;
       }
       case MODTYPE::WASCII: {
+        extent = 0;
         const int first_record = cint(3, r);
         if (first_of_run) ps.ASCIIFILENAME = cname(2, r);
         const int item = item_of(r);
@@ -237,6 +254,7 @@ void DO_PROCESS(TraceState& st, ProcessingState& ps, const ProcGrid& grid, const
         break;
       }
       case MODTYPE::WVSK2: {
+        extent = 0;
         (void)cint(3, r);  // number of the first record, not used
         std::string name;
         if (first_of_run) name = cname(2, r);
@@ -264,6 +282,7 @@ void DO_PROCESS(TraceState& st, ProcessingState& ps, const ProcGrid& grid, const
         break;
       }
       case MODTYPE::SNIM:
+        extent = 0;
         (void)cint(3, r);
         (void)cflag(5, r, "TRUE");
         item_of(r);
@@ -278,9 +297,11 @@ void DO_PROCESS(TraceState& st, ProcessingState& ps, const ProcGrid& grid, const
         break;
       }
       case MODTYPE::AGCM:
+        extent = std::max(N, n);
         AGC(n, T, cint(2, r), T);
         break;
       case MODTYPE::TVGM:
+        extent = std::max(N, n);
         TVG(st, creal(2, r), T, T);
         break;
       case MODTYPE::FLTM: {
@@ -291,6 +312,7 @@ void DO_PROCESS(TraceState& st, ProcessingState& ps, const ProcGrid& grid, const
         ps.FILTERS.FLT_TYPE = cint(5, r);
         const int length = cint(6, r);
         ps.FILTERDESIGN = first_or_single;
+        extent = n + std::max(0, length);
         FILTER(ps.FILTERS, st, item, n, T, low, high, length, ps.FILTERDESIGN, 0, T);
         break;
       }
@@ -303,6 +325,7 @@ void DO_PROCESS(TraceState& st, ProcessingState& ps, const ProcGrid& grid, const
       case MODTYPE::NORM: {
         const double lo = creal(2, r);
         const double hi = creal(3, r);
+        extent = std::max(N, n);
         NORMALIZE(n, lo, hi, T, T);
         break;
       }
@@ -310,9 +333,11 @@ void DO_PROCESS(TraceState& st, ProcessingState& ps, const ProcGrid& grid, const
         GRADIENT(st, T, T);
         break;
       case MODTYPE::DBAS:
+        extent = std::max(N, n);
         DEBIAS(n, T, T);
         break;
       case MODTYPE::LING:
+        extent = std::max(N, n);
         LINEAR(st, n, creal(2, r), T, T);
         break;
       case MODTYPE::DERV:
@@ -329,43 +354,24 @@ void CALCULATE_RMSTRACE(TraceState& st, ProcessingState& ps, const ProcessWindow
   st.RMSTRACE.SWEEP.fill(0.0);
   const int start = st.shots.StartShot;
   const int end = st.shots.EndShot;
-  const InputKind kind = current_input_kind(st);
-  const bool v20 = kind == InputKind::Vesko20;
-  const bool v05 = kind == InputKind::Vesko05;
-
+  const InputKindRow* row = current_input_row(st);
   // Start the pass at StartShot whatever an earlier read left.
   auto rewind_to_start = [&] {
-    if (kind == InputKind::Segy) {
-      if (st.IN_SEGY) st.IN_SEGY->CLOSE();
-    } else if (v20 || v05) {
-      const long long record = static_cast<long long>(start) - vesko_first_scan(st, v05);
-      if (v20) seek_vesko20(st, record);
-      else seek_vesko05(st, record);
-    }
+    if (row && row->start_at) row->start_at(st, start);
   };
-  if (end < start) return;
+  // The shots a run processes: StartShot up to, not including, EndShot.
+  if (end <= start) return;
   rewind_to_start();
 
-  for (long long s = start; s <= end; ++s) {
-    switch (kind) {
-      case InputKind::Segy:
-        READ_SEGY(st, st.INFILENAME, static_cast<int>(s), static_cast<int>(s), win.StartSweep, win.EndSweep, false,
-                  st.BUFFER);
-        APPLY_TIME_WIN(st, st.BUFFER, st.TRACE, win.StartSweep, win.EndSweep);
-        break;
-      case InputKind::Vesko20:
-        READ_VESKO20(st, win.StartSweep, win.EndSweep, st.TRACE);
-        break;
-      case InputKind::Vesko05:
-        READ_VESKO05(st, win.StartSweep, win.EndSweep, st.TRACE);
-        break;
-      default:
-        break;
-    }
+  ShotRequest req{start, start, end, win.StartSweep, win.EndSweep, false};
+  std::string status;
+  for (long long s = start; s < end; ++s) {
+    req.shot = static_cast<int>(s);
+    if (row && row->read) row->read(st, req, status);
     const int n = clamp_count(st.NCAMP);
     for (int i = 1; i <= n; ++i) st.RMSTRACE.SWEEP[static_cast<std::size_t>(i)] += st.TRACE.SWEEP[static_cast<std::size_t>(i)];
   }
-  const double count = static_cast<double>(static_cast<long long>(end) - start + 1);
+  const double count = static_cast<double>(static_cast<long long>(end) - start);
   const int n = clamp_count(st.NCAMP);
   for (int i = 1; i <= n; ++i) st.RMSTRACE.SWEEP[static_cast<std::size_t>(i)] /= count;
   rewind_to_start();

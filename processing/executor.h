@@ -37,8 +37,9 @@ void DO_PROCESS(TraceState& st, ProcessingState& ps, const ProcGrid& grid, const
 // "HBFM": the run then computes the mean trace first.
 bool sequence_needs_mean_trace(const ProcGrid& grid);
 
-// RMSTRACE := the mean of the windowed traces of shots StartShot..EndShot of the current
-// input (SEG-Y or Vesko 2.0 / 0.5; other inputs add the trace already in TRACE), then puts the
+// RMSTRACE := the mean of the windowed traces of the shots a run processes (StartShot up to,
+// not including, EndShot), read by the input kind's reader (a kind without one adds the trace
+// already in TRACE), then puts the
 // input back for the run: a Vesko file at the record of StartShot, a SEG-Y input closed so the
 // run's first read reopens it at StartShot. An empty range leaves RMSTRACE zero. RMSFLAG is
 // cleared.

@@ -3,7 +3,7 @@
 
 TARVOLIN_BUILD_PACKAGES="cmake ninja-build g++ pkg-config qt6-base-dev qt6-serialport-dev qt6-image-formats-plugins libgl-dev"
 TARVOLIN_RUN_PACKAGES="python3 fonts-crosextra-carlito"
-TARVOLIN_TEST_PACKAGES="libgtest-dev libgmock-dev libbenchmark-dev python3-segyio python3-numpy python3-scipy \
+TARVOLIN_TEST_PACKAGES="libgtest-dev libgmock-dev libbenchmark-dev python3-segyio python3-numpy python3-scipy python3-nmea2 \
 geographiclib-tools proj-bin ghostscript socat xvfb xauth locales clang libclang-rt-14-dev libfftw3-dev imagemagick"
 
 tarvolin_sudo() {

@@ -6,12 +6,15 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSlider>
 #include <QSpinBox>
 #include <QStatusBar>
 #include <QVBoxLayout>
+#include <QWindow>
+#include <algorithm>
 
 #include "app/profile_display.h"
 
@@ -38,8 +41,10 @@ QSpinBox* spin(int lo, int hi, int step, int value, const QString& hint, QWidget
 
 }  // namespace
 
+// A tool window without a caption: the window manager still frames it, so it can be moved (by
+// its frame, or by a drag on the window's own background) and it stays above the main window.
 TDisplayControlsForm::TDisplayControlsForm(DisplaySettings& settings, QWidget* parent)
-    : QWidget(parent, Qt::Tool | Qt::FramelessWindowHint), d_(settings) {
+    : QWidget(parent, Qt::Tool | Qt::CustomizeWindowHint), d_(settings) {
   setObjectName("DisplayControlsForm");
   resize(152, 582);
   auto* v = new QVBoxLayout(this);
@@ -149,13 +154,40 @@ void TDisplayControlsForm::load_from_model() {
   SoundSpeedEdit->setValue(d_.SoundSpeedEdit);
   DragWidth->setValue(d_.DragWidth);
   loading_ = false;
+  // The name follows the palette the model holds (a defaults file may set one); palette 0 keeps
+  // the start text until the bar moves.
+  if (d_.PaletteBar != 0 || Edit1->text() != QString::fromUtf8(PALETTE_START_TEXT.data(), qsizetype(PALETTE_START_TEXT.size())))
+    show_palette_name();
+}
+
+void TDisplayControlsForm::show_palette_name() {
+  const std::string_view name = PALETTE_NAMES[std::size_t(std::clamp(d_.PaletteBar, 0, PALETTE_COUNT - 1))];
+  Edit1->setText(QString::fromUtf8(name.data(), qsizetype(name.size())));
+}
+
+void TDisplayControlsForm::mousePressEvent(QMouseEvent* e) {
+  // A drag on the background moves the window (it has no caption to take hold of).
+  if (e->button() == Qt::LeftButton && windowHandle() && windowHandle()->startSystemMove()) {
+    e->accept();
+    return;
+  }
+  QWidget::mousePressEvent(e);
+}
+
+void TDisplayControlsForm::toggle() {
+  if (isVisible()) {
+    hide();
+    return;
+  }
+  load_from_model();
+  show();
+  raise();
 }
 
 void TDisplayControlsForm::PaletteBarChange() {
   if (loading_) return;
   d_.set_palette(PaletteBar->value());
-  const std::string_view name = PALETTE_NAMES[std::size_t(d_.PaletteBar)];
-  Edit1->setText(QString::fromUtf8(name.data(), qsizetype(name.size())));
+  show_palette_name();
 }
 
 void TDisplayControlsForm::RepChange() {

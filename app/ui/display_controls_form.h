@@ -26,6 +26,8 @@ class TDisplayControlsForm : public QWidget {
 
   // Sets every control from the model (after the defaults file was read).
   void load_from_model();
+  // The DC button: shows the window (from the model) or hides it. Closing it only hides it.
+  void toggle();
 
   QSlider* Gain = nullptr;
   QSlider* TrackBar3 = nullptr;
@@ -53,7 +55,11 @@ class TDisplayControlsForm : public QWidget {
   void GridChange();
   void GainChange();
 
+ protected:
+  void mousePressEvent(QMouseEvent* e) override;
+
  private:
+  void show_palette_name();
   DisplaySettings& d_;
   bool loading_ = false;
 };

@@ -1,6 +1,7 @@
 // The main window's layout, menus, log pane and settings commands.
 #include "app/ui/kelvora_form.h"
 
+#include <algorithm>
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
@@ -26,6 +27,7 @@
 
 #include "app/settings.h"
 #include "formats/ui/dialog_provider.h"
+#include "processing/ui/processing_form.h"
 
 namespace tarvolin::ui {
 
@@ -75,12 +77,18 @@ TKelvoraForm::TKelvoraForm(AppContext& c, Forms& f, const ProgramPaths& p, QWidg
 
   auto* sb = new QStatusBar(this);
   setStatusBar(sb);
+  // At least the layout's widths, and wide enough for the longest readout texts in the font in
+  // use, so that the amplitude at the end of panel 1 is never cut off.
   const int widths[3] = {200, 420, 500};
+  const QString longest[2] = {QStringLiteral("Image: (-99999, -99999)"),
+                              QStringLiteral("Shot :-2147483648   TWT  :-99999.000 msec   Dpt  :-99999.000 m  Sam  "
+                                             ":-2147483648   Amp  :100%")};
   for (int i = 0; i < 3; ++i) {
     StatusPanel[i] = new QLabel(sb);
-    StatusPanel[i]->setMinimumWidth(widths[i]);
+    const int text = i < 2 ? StatusPanel[i]->fontMetrics().horizontalAdvance(longest[i]) + 8 : 0;
+    StatusPanel[i]->setMinimumWidth(std::max(widths[i], text));
     StatusPanel[i]->setObjectName(QStringLiteral("StatusPanel%1").arg(i));
-    sb->addWidget(StatusPanel[i]);
+    sb->addWidget(StatusPanel[i], i == 2 ? 1 : 0);
   }
 
   st.log_sink = this;
@@ -88,8 +96,12 @@ TKelvoraForm::TKelvoraForm(AppContext& c, Forms& f, const ProgramPaths& p, QWidg
 
   init_open_commands();
   init_run_commands();
+  init_bitmap_commands();  // before the picking area, which otherwise lays out a bare tab
   init_picking_commands();
+  init_tool_commands();
   init_inspection_commands();
+  init_nav_commands();
+  init_refraction_commands();
 
   // FormCreate: the working-directory dialog is the first thing the user sees.
   Working_dirclickClick();
@@ -276,7 +288,7 @@ void TKelvoraForm::build_menus() {
   connect(SaveConfig1, &QAction::triggered, this, &TKelvoraForm::SaveConfig1Click);
   connect(Exit1, &QAction::triggered, this, &TKelvoraForm::Exit1Click);
   connect(Pencolor1, &QAction::triggered, this, [this] {
-    if (auto c = dialogs().choose_color(this, ColorDialog1Color)) ColorDialog1Color = *c;
+    if (auto c = dialogs().choose_color(this, ColorDialog1Color, &ColorDialog1CustomColors)) ColorDialog1Color = *c;
   });
 }
 
@@ -321,13 +333,18 @@ void TKelvoraForm::Working_dirclickClick() {
   dialog_state["mutefiledialog"].InitialDir = dir + "/DGT-MUT";
 }
 
+QString TKelvoraForm::files_root() const {
+  return st.WORKINGDIRNAME.empty() ? paths.config_root : QString::fromStdString(st.WORKINGDIRNAME);
+}
+
 QString TKelvoraForm::defaults_path() const {
   return QString::fromStdString(defaults_file_path(st.WORKINGDIRNAME, paths.config_root.toStdString()));
 }
 
 void TKelvoraForm::INIT_VARIABLES() {
-  // The serial console's set-up runs here once it exists; the decimal separator is set by
-  // the program entry (numbers in files never depend on the locale).
+  // The serial console's set-up first; the decimal separator is set by the program entry
+  // (numbers in files never depend on the locale).
+  serial_console_setup();
   DisplaySettings& d = ctx.display;
   const DefaultsRead r = read_defaults(defaults_path().toStdString());
   std::array<int, 10> v = BUILTIN_DEFAULTS;
@@ -365,6 +382,10 @@ void TKelvoraForm::SaveConfig1Click() {
 }
 
 void TKelvoraForm::Exit1Click() { close(); }
+
+void TKelvoraForm::EditSequence1Click() {
+  if (forms.ProcessingForm) forms.ProcessingForm->open();
+}
 
 void TKelvoraForm::display_updated() {
   if (DisplayView) DisplayView->update();

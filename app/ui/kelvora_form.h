@@ -17,7 +17,9 @@
 #include "app/app_context.h"
 #include "app/session_file.h"
 #include "app/ui/forms.h"
+#include "formats/input_files.h"
 #include "formats/log_sink.h"
+#include "formats/ui/dialog_provider.h"
 
 class QAction;
 class QCheckBox;
@@ -47,6 +49,8 @@ struct DialogState {
 struct ProgramPaths {
   QString config_root;  // stands for the root of the current drive
   QString session_dir;  // folder of the session file (the current directory)
+  QString tools_dir;    // where pellory and corvex are; empty: the program's folder
+  QString help_dir;     // the help pages; empty: html beside the program
 };
 
 class TKelvoraForm : public QMainWindow, public LogSink {
@@ -73,6 +77,9 @@ class TKelvoraForm : public QMainWindow, public LogSink {
   void Exit1Click();
   void ClearButtClick();
   QString defaults_path() const;
+  // Where the program's own files go: the working directory, or the configuration folder when
+  // there is none (as for the defaults file).
+  QString files_root() const;
 
   // Dialog folders and filter indexes by component name ("OpenDialog1", ...).
   QMap<QString, DialogState> dialog_state;
@@ -162,11 +169,12 @@ class TKelvoraForm : public QMainWindow, public LogSink {
   void OpenFile1Click();
   void Close1Click();
   void Shots1Click();
-  // Window parts of the Vesko opens: the core open, the status line, the shot dialog.
-  // False (with the message shown) when the open failed.
-  bool OPEN_VESKO20();
-  bool OPEN_VESKO05();
-  bool open_vesko_input(void (*core_open)(TraceState&));
+  // The window's step of File > Open after the core open of the input's kind (the dialog it
+  // shows). False, with the input refused, when the dialog it needs is not there.
+  bool open_step(const InputKindRow& row);
+  // A file that cannot be opened: the message shown and logged, the input closed, GO and
+  // Select > Shots disabled.
+  void refuse_input(const QString& msg);
   void INIT_FILEHEADER_WIN();
   // "Tarvolin File Header" tab: the header grid of the record files and the notes memo.
   class QTableWidget* FileHeaderGrid = nullptr;
@@ -179,10 +187,11 @@ class TKelvoraForm : public QMainWindow, public LogSink {
   std::function<void(int rows)> clear_nav_grid;     // ClearNavButtClick, grid sized for `rows` rows
   std::function<void(int rows)> nav_grid_for_shots; // shot dialog OK: `rows` rows, "Navigation String"
   std::function<void(int min, int max, int value)> analysis_shot_range;  // Sel_ana_spin
-  std::function<void()> open_ascii;                 // OPEN_ASCII
   std::function<void()> open_binary;                // shows BINSelectForm
-  std::function<void()> open_xtf;                   // OPEN_XTF with INFILENAME (and GroupBox9)
+  std::function<void()> xtf_opened;                 // after OPEN_XTF: GroupBox9's caption
   std::function<bool()> time_slice_visible;         // the time-slice window is shown
+  // File > Open enables File > Extract NAV from SEGY.
+  void enable_extract_nav();
 
   // --- run and profile (kelvora_form_run.cpp) ---
   void init_run_commands();
@@ -193,10 +202,16 @@ class TKelvoraForm : public QMainWindow, public LogSink {
   void UPDATE_PROCESSING_SEQUENCE(int C, const QString& SEQUENCE);
   void AnnotFont1Click();
   void TitleFont1Click();
-  void SpeedButton1Click();  // shows the display controls
+  void SpeedButton1Click();  // shows or hides the display controls
+  void EditSequence1Click();  // shows the sequence editor, modal
   void ClearNavButtClick();
-  bool run_in_progress() const { return running_; }
-  // Readers of further input kinds (raw binary, ASCII, section bitmap, XTF), set by their areas.
+  // A run, or a batch that processes window events (bottom detection).
+  bool run_in_progress() const { return running_ || batch_running_; }
+  // The commands a run blocks: disabled, with their states for restore_run_commands.
+  QList<QPair<QObject*, bool>> block_run_commands();
+  void restore_run_commands(const QList<QPair<QObject*, bool>>& was_enabled);
+  // The section bitmap's reader of a run, set by its area (the other readers are rows of the
+  // input-kind table).
   class ProfileView* ProfileDisplayView = nullptr;  // the same widget as DisplayView
   // Positioning tab.
   class NavigationGridView* NavigationGrid = nullptr;
@@ -209,11 +224,63 @@ class TKelvoraForm : public QMainWindow, public LogSink {
   // bitmap); an area may add its own, e.g. the Bitmaps tab's Convert.
   QList<QWidget*> run_blocked_widgets;
   QList<QAction*> run_blocked_actions;
-  std::function<void(int, int, int, DATAREA&)> run_READ_BIN, run_READ_ASCII, run_SCAN_BMP, run_READ_XTF;
+  std::function<bool(const ShotRequest&)> run_SCAN_BMP;
+  // Asked before a run starts; false (after its message) keeps the run from starting.
+  std::function<bool()> run_precheck;
  private:
   bool running_ = false;
   bool close_after_run_ = false;
+  bool batch_running_ = false;
  public:
+
+  // --- batch tools (kelvora_form_batch.cpp) ---
+  // Wires Batch > Time Slice and Bottom Detection to their windows; Program calls it once they exist.
+  void init_batch_tools();
+  void ExtractTimeSlices1Click();
+  void Bottom_detectionClick();
+  // What the batch windows need of this window.
+  class BatchHost& batch_host();
+ private:
+  struct BatchArea;
+  std::shared_ptr<BatchArea> batch_;
+ public:
+
+  // --- navigation files (kelvora_form_nav.cpp) ---
+  void init_nav_commands();
+  void importNavbuttClick();
+  // The window part of the import: the core import, the fix interval shown, Edit2; a refused
+  // file is a message and changes nothing. True when the file was imported.
+  bool IMPORT_NAV(const QString& NOMEFILENAV);
+  void SavenavButtClick();
+  void ExtractNAV1Click();
+  QString nav_folder() const;  // working directory + "/NAV"
+  // OpenNAVDialog: IMPORT and the map's line plot.
+  FileDialogResult run_OpenNAVDialog();
+  // --- map (kelvora_form_nav.cpp) ---
+  // Wires Map > Open Form and the map's run-blocked commands; Program calls it once the map
+  // windows exist.
+  void init_map_window();
+  void OpenMapclickClick();
+  class MapHost& map_host();
+  // --- refraction view, minor inputs, trace export (kelvora_form_refraction.cpp) ---
+  // The Refraction tab, Select > "Refraction View", the Analysis tab's "Export Trace", the window
+  // steps of the raw-binary and XTF opens.
+  void init_refraction_commands();
+  // Wires the raw-binary layout dialog; called by init_open_dialogs.
+  void init_minor_input_dialogs();
+  void RefractionView1Click();  // shows, enables and activates the Refraction tab
+  void DrawButtonClick();
+  void SpeedButton13Click();
+  void SectionMouseMove(int X, int Y);
+  void SpeedButton2Click();     // "Export Trace"
+  QToolButton* DrawButton = nullptr;
+  QToolButton* SpeedButton13 = nullptr;
+  QLineEdit* REFTWTEDIT = nullptr;
+  QLineEdit* REFSHOTEDIT = nullptr;
+  QScrollArea* RefractionScrollBox = nullptr;
+  QLabel* Section = nullptr;
+  QAction* RefractionView1 = nullptr;
+  QPushButton* SpeedButton2 = nullptr;
 
   // --- readout, picking, notebook, profile image (kelvora_form_picking.cpp) ---
   // True from the end of a run until a file is opened or the shot dialog runs again; the
@@ -222,13 +289,65 @@ class TKelvoraForm : public QMainWindow, public LogSink {
   QString CURRENTFILE;  // name of the last saved picture
   QImage Image2;        // the Bitmaps tab picture
   QLabel* Image2View = nullptr;
-  QScrollArea* ScrollBox2 = nullptr;
+  QScrollArea* ScrollBox10 = nullptr;
   QToolButton* SpeedButton7 = nullptr;  // Bitmaps tab: to the interpretation board
   // Pop-up menus (Copy, Cut, Paste) of the profile picture and the Bitmaps tab picture. The
   // profile's shows on a right click that did not become a thickness drag.
   QMenu* DisplayPopup = nullptr;
   QMenu* Image2Popup = nullptr;
   void init_picking_commands();
+
+  // --- Bitmaps tab: the section-bitmap digitiser (kelvora_form_bitmaps.cpp) ---
+  void init_bitmap_commands();
+  void importbmpClick();
+  // Loads the picture and its frame; false (after a message) when the file is no readable BMP.
+  bool OPEN_BMP(const QString& FILENAME);
+  // Shows the picture at `tenths` / 10 of its size (1 to 100).
+  void Zoom_execute(int tenths);
+  void SpeedButton5Click();   // zoom -
+  void SpeedButton12Click();  // zoom +
+  void Button1Click();        // 1:1
+  void SpeedButton10Click();  // Set: the calibration window
+  void Image2MouseMove(int X, int Y);
+  void Image2MouseDown(Qt::MouseButton BUTTON, int X, int Y);
+  void Image2StartDrag();
+  double ZFACTOR_PROFILE() const { return ZFACTOR_TENTHS / 10.0; }
+  int ZFACTOR_TENTHS = 10;  // the zoom in tenths, so that steps never drift
+  int W = 0, H = 0;         // the picture's size as imported
+  QString NAVFILENAME;
+  class SectionFrameHost& section_frame_host();
+  QGroupBox* GroupBox9 = nullptr;   // "File"
+  QPushButton* importbmp = nullptr;
+  QPushButton* ConvertButt = nullptr;
+  QPushButton* SpeedButton10 = nullptr;  // Set
+  QCheckBox* BNDfilecheck = nullptr;
+  QCheckBox* NAVFilecheck = nullptr;
+  QGroupBox* zoombox = nullptr;
+  QLabel* Label2 = nullptr;
+  QToolButton* SpeedButton5 = nullptr;
+  QToolButton* Button1 = nullptr;
+  QToolButton* SpeedButton12 = nullptr;
+ private:
+  struct BitmapArea;
+  std::shared_ptr<BitmapArea> bitmaps_;
+  // A pick at (X, Y) of `picture`: the notebook line, the mark, the mapped position.
+  void pick_at(QImage& picture, int X, int Y, bool bitmaps_tab);
+ public:
+
+  // --- tool front ends, batch console, help pages ---
+  void init_tool_commands();
+  void XTF2SEGclickClick();
+  void CorvexClick();
+  void CMDClick();
+  void ManpagesClick();
+  void Disclaimers1Click();
+  void AngletClick();
+  void BrennetClick();
+  void QuenbyClick();
+  void TolvaneClick();
+  void HarlixClick();
+  void open_help_page(const QString& page);
+  QString tools_folder() const;
   void CALC_POINT_ATTRIBUTES(const QImage& IMMAGINE, int X, int Y, int XMIN, int XMAX, int YMIN, int YMAX);
   void DisplayMouseMove(int X, int Y);
   void DisplayMouseDown(Qt::MouseButton BUTTON, int X, int Y);
@@ -299,6 +418,13 @@ class TKelvoraForm : public QMainWindow, public LogSink {
   void graph1MouseMove(int X, int Y);
   void Graph2MouseDown(int X, int Y);
   void Graph2MouseMove(int X, int Y);
+  // --- serial and socket console (kelvora_form_console.cpp) ---
+  // Com_Port and Map > "NMEA string OUT" show the console; Program calls it once it exists.
+  void init_serial_console();
+  void serial_console_setup();  // the console's FormCreate, run by INIT_VARIABLES
+  void show_serial_console();
+  // Sends the position of the readout's shot SH through the console.
+  void NMEA_OUT();
 
  signals:
   // The display settings model changed outside the display-controls window (defaults file).
@@ -309,6 +435,8 @@ class TKelvoraForm : public QMainWindow, public LogSink {
   std::shared_ptr<PickingArea> picking_;  // created and used in kelvora_form_picking.cpp
   struct InspectionArea;
   std::shared_ptr<InspectionArea> inspection_;  // created and used in kelvora_form_inspection.cpp
+  struct MapArea;
+  std::shared_ptr<MapArea> map_;  // the map window's host, kelvora_form_nav.cpp
 
  protected:
   void closeEvent(QCloseEvent* e) override;

@@ -173,9 +173,10 @@ void TKelvoraForm::init_inspection_commands() {
   connect(Up, &QToolButton::clicked, this, &TKelvoraForm::UpClick);
   connect(stand, &QToolButton::clicked, this, &TKelvoraForm::standClick);
   connect(down, &QToolButton::clicked, this, &TKelvoraForm::downClick);
-  // The shot dialog sets the counter's range: the shots a run processes, StartShot..EndShot - 1.
+  // The shot dialog sets the counter's range: the shots a run processes, StartShot..EndShot - 1
+  // (the caller passes that last shot).
   analysis_shot_range = [this](int min, int max, int value) {
-    Sel_ana_spin->setRange(min, std::max(min, max - 1));
+    Sel_ana_spin->setRange(min, std::max(min, max));
     Sel_ana_spin->setValue(value);
   };
 
@@ -305,7 +306,15 @@ void TKelvoraForm::REFRESH_INSTRUMENTS_OR_SEGYHEADER() {
   {
     WaitCursor wait;
     const ProcessWindow win{StartSweep->value(), EndSweep->value(), ctx.display.SoundSpeedEdit};
-    error = READ_A_TRACE(st, *ctx.processing, ctx.sequence, win, Sel_ana_spin->value(), run_READ_ASCII);
+    // An ASCII table is read through its row of the input-kind table, once that row has a reader.
+    AsciiTraceReader ascii;
+    if (const InputKindRow* row = input_row(st.INFILENAME, InputQuestion::Run);
+        row && row->kind == InputKind::Ascii && row->read)
+      ascii = [this, row](int shot, int start, int end, DATAREA&) {
+        std::string status;
+        row->read(st, ShotRequest{shot, shot, shot, start, end, false}, status);
+      };
+    error = READ_A_TRACE(st, *ctx.processing, ctx.sequence, win, Sel_ana_spin->value(), ascii);
     if (error.empty()) {
       if (PageControl1->currentWidget() == AnalysisSheet) {
         try {

@@ -28,10 +28,6 @@ namespace tarvolin::ui {
 
 namespace {
 
-const char* const OPEN_FILTER =
-    "SEG-Y|*.seg;*.sgy|Kelvora 2.0|*.D02;*.d02|Kelvora 0.5|*.D05;*.d05|Ascii File|*.TXT;*.txt|Binary "
-    "Files|*.bin|SEG-2|*.dat;*.DAT;*.sg2|Any File|*.*";
-
 QString q(const std::string& s) { return QString::fromStdString(s); }
 
 }  // namespace
@@ -63,6 +59,7 @@ void TKelvoraForm::init_open_dialogs() {
   TSelectShotsForm* shots = forms.SelectShotsForm;
   TSEGYSelectForm* segy = forms.SEGYSelectForm;
   if (forms.AsciiSelectForm) forms.AsciiSelectForm->set_shot_dialog(shots);
+  init_minor_input_dialogs();
   if (segy) {
     segy->set_partners(shots, forms.W_depth_form);
     segy->time_slice_visible = [this] { return time_slice_visible && time_slice_visible(); };
@@ -77,10 +74,14 @@ void TKelvoraForm::init_open_dialogs() {
     connect(shots, &TSelectShotsForm::shotsAccepted, this, [this] {
       Playbutt->setEnabled(true);
       if (nav_grid_for_shots) nav_grid_for_shots(st.SHOTNUM + 2);
-      if (analysis_shot_range) analysis_shot_range(st.shots.StartShot, st.shots.EndShot, st.shots.StartShot);
+      // The counter's last shot is the last one a run processes.
+      if (analysis_shot_range)
+        analysis_shot_range(st.shots.StartShot, st.shots.EndShot - 1, st.shots.StartShot);
     });
   }
 }
+
+void TKelvoraForm::enable_extract_nav() { ExtractNAV1->setEnabled(true); }
 
 void TKelvoraForm::OpenFile1Click() {
   try {
@@ -88,7 +89,7 @@ void TKelvoraForm::OpenFile1Click() {
     FileDialogSpec spec;
     spec.title = "Open";
     spec.dir = st.WORKINGDIRNAME.empty() ? ds.InitialDir : q(st.WORKINGDIRNAME);
-    spec.filter = OPEN_FILTER;
+    spec.filter = q(open_filter());
     spec.filter_index = ds.FilterIndex;
     spec.default_ext = ".seg";
     spec.multiple = true;
@@ -103,43 +104,33 @@ void TKelvoraForm::OpenFile1Click() {
     OpenDialog1FileName = r.files.first();
     st.INFILENAME = OpenDialog1FileName.toStdString();
     if (st.INFILENAME.empty()) {
-      ExtractNAV1->setEnabled(true);
+      enable_extract_nav();
       return;
     }
     const QString name = q(file_name_only(st.INFILENAME));
     Edit2->setText("File Name: " + name);
 
-    const InputKind kind = current_input_kind(st);
-    const bool vesko = kind == InputKind::Vesko20 || kind == InputKind::Vesko05;
-    if (!vesko && kind != InputKind::Other) forget_vesko_input(st);
-    switch (kind) {
-      case InputKind::Vesko20:
-        if (!OPEN_VESKO20()) return;
-        break;
-      case InputKind::Vesko05:
-        if (!OPEN_VESKO05()) return;
-        break;
-      case InputKind::Segy:
-        if (TSEGYSelectForm* f = forms.SEGYSelectForm) {
-          st.SEGY_OPTIONS.Z_scaler = 0;
-          st.SEGY_OPTIONS.ChangeBox = false;
-          f->refresh();
-          f->show();
-          f->raise();
-        }
-        break;
-      case InputKind::Ascii:
-        if (open_ascii) open_ascii();
-        break;
-      case InputKind::Binary:
-        if (open_binary) open_binary();
-        break;
-      case InputKind::Xtf:
-        if (open_xtf) open_xtf();
-        break;
-      case InputKind::Other:
-        break;  // nothing is opened
+    const InputKindRow* row = current_input_row(st);
+    if (!row || !row->read) {
+      refuse_input(q(unreadable_input_message(st.INFILENAME)));
+      return;
     }
+    const InputKind kind = row->kind;
+    const bool vesko = row->open_step == OpenStep::VeskoRecords;
+    if (!vesko) forget_vesko_input(st);
+    if (row->open) {
+      try {
+        row->open(st);
+      } catch (const std::exception& e) {
+        const QString msg = QString::fromUtf8(e.what());
+        Edit2->setText(msg);
+        Log(1, msg);
+        Playbutt->setEnabled(false);
+        dialogs().message(this, msg);
+        return;
+      }
+    }
+    if (!open_step(*row)) return;
     if (vesko) INIT_FILEHEADER_WIN();
     st.NCAMP = static_cast<int>((EndSweep->value() - StartSweep->value()) * st.S_R);
 
@@ -157,7 +148,7 @@ void TKelvoraForm::OpenFile1Click() {
     Shots1->setEnabled(true);
     st.NCAMP = static_cast<int>((EndSweep->value() - StartSweep->value()) * st.S_R);
     if (clear_nav_grid) clear_nav_grid(st.SHOTNUM + 10);
-    ExtractNAV1->setEnabled(true);
+    enable_extract_nav();
   } catch (const std::exception& e) {
     const QString msg = QString::fromUtf8(e.what());
     Edit2->setText(msg);
@@ -166,25 +157,63 @@ void TKelvoraForm::OpenFile1Click() {
   }
 }
 
-bool TKelvoraForm::open_vesko_input(void (*core_open)(TraceState&)) {
-  try {
-    core_open(st);
-  } catch (const std::exception& e) {
-    const QString msg = QString::fromUtf8(e.what());
-    Edit2->setText(msg);
-    Log(1, msg);
-    Playbutt->setEnabled(false);
-    dialogs().message(this, msg);
-    return false;
+bool TKelvoraForm::open_step(const InputKindRow& row) {
+  const QString unset = q(file_name_only(st.INFILENAME)) + " is not opened: the " + q(std::string(row.name)) +
+                        " dialog is not available.";
+  switch (row.open_step) {
+    case OpenStep::VeskoRecords:
+      Edit2->setText("Input File:" + q(st.INFILENAME) + " open");
+      Shots1Click();
+      return true;
+    case OpenStep::SegyOptions:
+      if (TSEGYSelectForm* f = forms.SEGYSelectForm) {
+        st.SEGY_OPTIONS.Z_scaler = 0;
+        st.SEGY_OPTIONS.ChangeBox = false;
+        f->refresh();
+        f->show();
+        f->raise();
+        return true;
+      }
+      break;
+    case OpenStep::AsciiOptions:
+      if (TAsciiSelectForm* f = forms.AsciiSelectForm) {
+        Edit2->setText("Input File:" + q(st.INFILENAME) + " open");
+        f->show();
+        f->raise();
+        return true;
+      }
+      break;
+    case OpenStep::BinaryLayout:
+      if (open_binary) {
+        open_binary();
+        return true;
+      }
+      break;
+    case OpenStep::XtfFile:
+      if (xtf_opened) {
+        xtf_opened();
+        Shots1->setEnabled(true);
+        return true;
+      }
+      break;
+    case OpenStep::None:
+      return true;
   }
-  Edit2->setText("Input File:" + q(st.INFILENAME) + " open");
-  Shots1Click();
-  return true;
+  refuse_input(unset);
+  return false;
 }
 
-bool TKelvoraForm::OPEN_VESKO20() { return open_vesko_input(&tarvolin::OPEN_VESKO20); }
-
-bool TKelvoraForm::OPEN_VESKO05() { return open_vesko_input(&tarvolin::OPEN_VESKO05); }
+void TKelvoraForm::refuse_input(const QString& msg) {
+  // The message names the file; the input is closed, so GO cannot run on what an earlier
+  // open left behind.
+  st.INFILENAME.clear();
+  CLOSE_FILES(st);
+  Playbutt->setEnabled(false);
+  Shots1->setEnabled(false);
+  Edit2->setText(msg);
+  Log(1, msg);
+  dialogs().message(this, msg);
+}
 
 void TKelvoraForm::INIT_FILEHEADER_WIN() {
   FileHeaderGrid->setColumnCount(FILE_HEADER_COLS);

@@ -27,6 +27,7 @@
 #include "app/ui/notes_form.h"
 #include "formats/text_numbers.h"
 #include "formats/ui/dialog_provider.h"
+#include "positioning/ui/mappe_form.h"
 
 namespace tarvolin::ui {
 
@@ -57,7 +58,7 @@ struct TKelvoraForm::PickingArea : public NotesHost, public QObject {
   QPen& canvas_pen() override { return form.DisplayPen; }
   QPointF& canvas_pen_pos() override { return form.DisplayPenPos; }
   std::optional<QColor> run_color_dialog() override {
-    auto c = dialogs().choose_color(&form, form.ColorDialog1Color);
+    auto c = dialogs().choose_color(&form, form.ColorDialog1Color, &form.ColorDialog1CustomColors);
     if (c) form.ColorDialog1Color = *c;
     return c;
   }
@@ -69,11 +70,20 @@ struct TKelvoraForm::PickingArea : public NotesHost, public QObject {
     bar->setValue(bar->value() - delta);
   }
 
+  // Image2MouseWheel: the Bitmaps tab's picture scrolls by the whole wheel delta.
+  void scroll_bitmap(int delta) {
+    QScrollBar* bar = form.ScrollBox10->verticalScrollBar();
+    bar->setValue(bar->value() - delta);
+  }
+
   // Mouse events of the profile widget; wheel events of the scroll boxes.
   bool eventFilter(QObject* o, QEvent* e) override {
+    if (e->type() == QEvent::Wheel && form.ScrollBox10 && o == form.ScrollBox10->viewport()) {
+      scroll_bitmap(static_cast<QWheelEvent*>(e)->angleDelta().y());
+      return true;
+    }
     if (e->type() == QEvent::Wheel && o != form.DisplayView) {
-      // ScrollBox1MouseWheel (the profile's and the Bitmaps tab's scroll boxes): the profile
-      // scrolls by the whole wheel delta.
+      // ScrollBox1MouseWheel: the profile scrolls by the whole wheel delta.
       scroll_profile(static_cast<QWheelEvent*>(e)->angleDelta().y());
       return true;
     }
@@ -132,23 +142,7 @@ void TKelvoraForm::init_picking_commands() {
     DisplayView->installEventFilter(picking_.get());
   }
 
-  // The Bitmaps tab picture, shown at its own size in a scroll box.
-  if (!BitmapsSheet->layout()) {
-    auto* v = new QVBoxLayout(BitmapsSheet);
-    auto* row = new QHBoxLayout;
-    SpeedButton7 = new QToolButton(BitmapsSheet);
-    SpeedButton7->setText("Board");
-    SpeedButton7->setToolTip("Interpretation Board");
-    row->addWidget(SpeedButton7);
-    row->addStretch(1);
-    v->addLayout(row);
-    ScrollBox2 = new QScrollArea(BitmapsSheet);
-    Image2View = new QLabel;
-    Image2View->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    ScrollBox2->setWidget(Image2View);
-    v->addWidget(ScrollBox2, 1);
-    connect(SpeedButton7, &QToolButton::clicked, this, &TKelvoraForm::SpeedButton7Click);
-  }
+  // The Bitmaps tab, its picture and SpeedButton7 are laid out by its own area.
   DisplayPopup = new QMenu(this);
   DisplayPopup->setObjectName("DisplayPopup");
   DisplayPopup->addActions({Copy1, Cut1, paste1});
@@ -161,7 +155,7 @@ void TKelvoraForm::init_picking_commands() {
             [this](const QPoint& pos) { Image2Popup->popup(Image2View->mapToGlobal(pos)); });
   }
   if (ScrollBox1) ScrollBox1->viewport()->installEventFilter(picking_.get());
-  if (ScrollBox2) ScrollBox2->viewport()->installEventFilter(picking_.get());
+  if (ScrollBox10) ScrollBox10->viewport()->installEventFilter(picking_.get());
 
   connect(Save1, &QAction::triggered, this, &TKelvoraForm::Save1Click);
   connect(Saveall_menu, &QAction::triggered, this, &TKelvoraForm::Saveall_menuClick);
@@ -207,28 +201,42 @@ void TKelvoraForm::DisplayMouseDown(Qt::MouseButton BUTTON, int X, int Y) {
     picking_->drag_pending = true;
     return;
   }
-  TNotesForm* nb = notes_form();
   const int prof_width = Display.width() - 100;
   const int prof_height = Display.height() - 100;
-  const bool in_plot = X - 50 >= 0 && X - 50 < prof_width && Y - 50 >= 0 && Y - 50 <= prof_height;
-  const bool notebook = nb && nb->isVisible();
-  ReadoutState& r = ctx.readout;
-  if (in_plot && (notebook || TwoDCheck->isChecked()) && !Display.isNull()) {
-    ++r.PICKCOUNTER;
-    if (notebook) {
-      DisplayPen.setColor(nb->swatch_color);
-      if (auto line = pick_line(r, nb->OpenDialog1FileName.toStdString(), false))
-        r.NOTECOUNT = nb->append_line(QString::fromStdString(*line));
-    }
-    TWOD_PLOT(Display, X, Y, r.SH, TwoDCheck->isChecked());
-    if (TwoDCheck->isChecked() && TraceState::valid_shot(r.SH)) {
-      const LonLat& ll = st.LONLATBUFFER[r.SH];
-      Edit4->setText(QString::fromStdString(fmt_fixed(ll.lon, 8) + " " + fmt_fixed(ll.lat, 8) + " I.M."));
-    }
+  // The plot's columns are 51 .. 50 + PROF_WIDTH; the readout at the press names the shot
+  // under it even without a move before.
+  const bool in_plot = X - 50 >= 1 && X - 50 <= prof_width && Y - 50 >= 0 && Y - 50 <= prof_height;
+  if (in_plot) DisplayMouseMove(X, Y);
+  if (in_plot && !Display.isNull()) {
+    pick_at(Display, X, Y, false);
     display_updated();
   }
   picking_->dragging = true;
   DisplayStartDrag();
+}
+
+// A pick, while the notebook is shown or Interactive Mapping is on, with the values of the
+// last readout: the notebook's line, the mark on `picture`, and the position of a mapped shot.
+void TKelvoraForm::pick_at(QImage& picture, int X, int Y, bool bitmaps_tab) {
+  TNotesForm* nb = notes_form();
+  const bool notebook = nb && nb->isVisible();
+  if (!notebook && !TwoDCheck->isChecked()) return;
+  ReadoutState& r = ctx.readout;
+  ++r.PICKCOUNTER;
+  if (notebook) {
+    DisplayPen.setColor(nb->swatch_color);
+    if (auto line = pick_line(r, nb->OpenDialog1FileName.toStdString(), bitmaps_tab))
+      r.NOTECOUNT = nb->append_line(QString::fromStdString(*line));
+  }
+  TWOD_PLOT(picture, X, Y, r.SH, TwoDCheck->isChecked());
+  if (TwoDCheck->isChecked()) {
+    if (TraceState::valid_shot(r.SH)) {
+      const LonLat& ll = st.LONLATBUFFER[r.SH];
+      Edit4->setText(QString::fromStdString(fmt_fixed(ll.lon, 8) + " " + fmt_fixed(ll.lat, 8) + " I.M."));
+      if (forms.MappeForm) forms.MappeForm->mark_pick(ll.lon, ll.lat, r.SH);  // once the map is open
+    }
+    if (st.SERIAL_OPEN) NMEA_OUT();
+  }
 }
 
 void TKelvoraForm::DisplayStartDrag() {
@@ -276,7 +284,11 @@ void TKelvoraForm::CreateaNotebook1Click() {
 // --- profile image ---------------------------------------------------------------------------
 
 void TKelvoraForm::Save1Click() {
-  const QString work = QString::fromStdString(st.WORKINGDIRNAME);
+  // Without a working directory the picture and its frame file go to the configuration folder,
+  // never to /BMP and /BND at the root of the file system.
+  const QString work = files_root();
+  if (st.WORKINGDIRNAME.empty())
+    for (const char* sub : {"/BMP", "/BND"}) QDir().mkpath(work + sub);
   FileDialogSpec spec;
   spec.dir = work + "/BMP";
   spec.file_name = QFileInfo(QString::fromStdString(st.INFILENAME)).completeBaseName() + ".BMP";
@@ -325,10 +337,16 @@ static EditTarget edit_target(const TKelvoraForm& f) {
   return EditTarget::None;
 }
 
+// The view of the Bitmaps tab picture at the tab's zoom; the picture keeps its own size.
 void TKelvoraForm::image2_updated() {
   if (!Image2View) return;
-  Image2View->setPixmap(QPixmap::fromImage(Image2));
-  Image2View->resize(Image2.size());
+  QPixmap view = QPixmap::fromImage(Image2);
+  if (ZFACTOR_TENTHS != 10 && !Image2.isNull()) {
+    const QSize s(std::max(1, Image2.width() * ZFACTOR_TENTHS / 10), std::max(1, Image2.height() * ZFACTOR_TENTHS / 10));
+    view = view.scaled(s, Qt::IgnoreAspectRatio, Qt::FastTransformation);
+  }
+  Image2View->setPixmap(view);
+  Image2View->resize(view.size());
 }
 
 void TKelvoraForm::New1Click() {

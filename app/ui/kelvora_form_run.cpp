@@ -124,11 +124,30 @@ void TKelvoraForm::init_run_commands() {
 
 void TKelvoraForm::STOPButtClick() { st.STOPFLAG = true; }
 
+QList<QPair<QObject*, bool>> TKelvoraForm::block_run_commands() {
+  QList<QPair<QObject*, bool>> was_enabled;
+  for (QWidget* w : run_blocked_widgets)
+    if (w) {
+      was_enabled.append({w, w->isEnabled()});
+      w->setEnabled(false);
+    }
+  for (QAction* a : run_blocked_actions)
+    if (a) {
+      was_enabled.append({a, a->isEnabled()});
+      a->setEnabled(false);
+    }
+  return was_enabled;
+}
+
+void TKelvoraForm::restore_run_commands(const QList<QPair<QObject*, bool>>& was_enabled) {
+  for (const auto& [o, on] : was_enabled) {
+    if (auto* w = qobject_cast<QWidget*>(o)) w->setEnabled(on);
+    if (auto* a = qobject_cast<QAction*>(o)) a->setEnabled(on);
+  }
+}
+
 void TKelvoraForm::SpeedButton1Click() {
-  if (!forms.DisplayControlsForm) return;
-  forms.DisplayControlsForm->load_from_model();
-  forms.DisplayControlsForm->show();
-  forms.DisplayControlsForm->raise();
+  if (forms.DisplayControlsForm) forms.DisplayControlsForm->toggle();
 }
 
 void TKelvoraForm::ClearNavButtClick() { ctx.positioning.grid.clear_rows(st.SHOTNUM + 10); }
@@ -153,20 +172,11 @@ void TKelvoraForm::UPDATE_PROCESSING_SEQUENCE(int C, const QString& SEQUENCE) {
 }
 
 void TKelvoraForm::PlayButtClick() {
-  if (running_) return;  // a second run never starts inside the first
+  if (run_in_progress()) return;  // a second run never starts inside the first, nor in a batch
+  if (run_precheck && !run_precheck()) return;
   running_ = true;
   // Commands that would free the input or the bitmap wait for the end of the run.
-  QList<QPair<QObject*, bool>> was_enabled;
-  for (QWidget* w : run_blocked_widgets)
-    if (w) {
-      was_enabled.append({w, w->isEnabled()});
-      w->setEnabled(false);
-    }
-  for (QAction* a : run_blocked_actions)
-    if (a) {
-      was_enabled.append({a, a->isEnabled()});
-      a->setEnabled(false);
-    }
+  const QList<QPair<QObject*, bool>> was_enabled = block_run_commands();
 
   // Start of the run.
   if (DisplayView) DisplayView->setEnabled(true);
@@ -183,10 +193,7 @@ void TKelvoraForm::PlayButtClick() {
   set.EndSweep = EndSweep->value();
   set.display = ctx.display;
   RunReaders readers;
-  readers.READ_BIN = run_READ_BIN;
-  readers.READ_ASCII = run_READ_ASCII;
   readers.SCAN_BMP = run_SCAN_BMP;
-  readers.READ_XTF = run_READ_XTF;
   RunHooks hooks;
   hooks.pump_events = [] { QCoreApplication::processEvents(); };
   hooks.progress = [this](int v) { ProgressBar1->setValue(v); };
@@ -200,7 +207,13 @@ void TKelvoraForm::PlayButtClick() {
   const RunResult res = run_shots(rc, set, readers, hooks);
 
   // End of the run, also after STOP or an error.
-  UPDATE_PROCESSING_SEQUENCE(res.processed, "Normal Completion");
+  // Success is claimed only for a run that read traces and was not ended by an error.
+  QString closing = "Normal Completion";
+  if (!res.error.empty())
+    closing = "Ended by an error: " + QString::fromStdString(res.error);
+  else if (res.read == 0)
+    closing = "No trace was read: nothing to show.";
+  UPDATE_PROCESSING_SEQUENCE(res.processed, closing);
   QApplication::restoreOverrideCursor();
   if (res.profile_created) {
     Display = ctx.profile.BITMAP.copy();
@@ -238,10 +251,7 @@ void TKelvoraForm::PlayButtClick() {
   PageControl1->setCurrentIndex(0);
   Edit4->setText("Ready");
 
-  for (const auto& [o, on] : was_enabled) {
-    if (auto* w = qobject_cast<QWidget*>(o)) w->setEnabled(on);
-    if (auto* a = qobject_cast<QAction*>(o)) a->setEnabled(on);
-  }
+  restore_run_commands(was_enabled);
   running_ = false;
   if (!res.error.empty()) dialogs().message(this, QString::fromStdString(res.error));
   if (close_after_run_) {

@@ -23,6 +23,13 @@ class Program {
   AppContext ctx;
   Forms forms;
   std::unique_ptr<TKelvoraForm> main_window;
+
+ private:
+  ProgramPaths paths_;
+  // --- sequence editor: the window, its hooks, and its dialog folders in tarvolin.xml ---
+  void create_processing_form();
+  QString editor_property_file() const;
+  void save_editor_properties() const;
 };
 
 }  // namespace tarvolin::ui

@@ -45,7 +45,7 @@ void TAsciiSelectForm::OkClick() {
 
 void TAsciiSelectForm::FormClose() {
   if (!shots_form_) return;
-  propose_shot_range(st.shots, st.INFILENAME, st.SHOTNUM, 1, st.SHOTNUM);
+  propose_trace_range(st.shots, st.INFILENAME, st.SHOTNUM);
   shots_form_->refresh();
   shots_form_->show();
   shots_form_->raise();

@@ -11,6 +11,26 @@ namespace tarvolin::ui {
 
 DialogProvider::~DialogProvider() = default;
 
+QList<QPair<int, QColor>> parse_custom_colors(const QStringList& entries) {
+  QList<QPair<int, QColor>> out;
+  for (const QString& e : entries) {
+    const qsizetype eq = e.indexOf('=');
+    if (eq != 6 || !e.startsWith(QStringLiteral("Color"))) continue;
+    const int index = e[5].toUpper().unicode() - 'A';
+    if (index < 0 || index >= 16) continue;
+    bool ok = false;
+    const uint v = e.mid(eq + 1).toUInt(&ok, 16);
+    if (!ok || v > 0xffffff) continue;
+    out.append({index, QColor(int(v & 0xff), int((v >> 8) & 0xff), int((v >> 16) & 0xff))});
+  }
+  return out;
+}
+
+QString custom_color_entry(int index, const QColor& c) {
+  const uint v = uint(c.red()) + 256u * uint(c.green()) + 65536u * uint(c.blue());
+  return QStringLiteral("Color") + QChar('A' + index) + '=' + QString::number(v, 16).rightJustified(6, '0').toUpper();
+}
+
 QString to_qt_filter(const QString& filter) {
   if (!filter.contains('|')) return filter;
   const QStringList parts = filter.split('|');
@@ -60,8 +80,14 @@ class QtDialogs : public DialogProvider {
   QString select_directory(QWidget* parent, const QString& title, const QString& dir) override {
     return QFileDialog::getExistingDirectory(parent, title, dir);
   }
-  std::optional<QColor> choose_color(QWidget* parent, const QColor& initial) override {
+  std::optional<QColor> choose_color(QWidget* parent, const QColor& initial, QStringList* custom) override {
+    if (custom)
+      for (const auto& [i, col] : parse_custom_colors(*custom)) QColorDialog::setCustomColor(i, col);
     QColor c = QColorDialog::getColor(initial, parent);
+    if (custom) {
+      custom->clear();
+      for (int i = 0; i < QColorDialog::customCount(); ++i) *custom << custom_color_entry(i, QColorDialog::customColor(i));
+    }
     if (!c.isValid()) return std::nullopt;
     return c;
   }
@@ -73,6 +99,9 @@ class QtDialogs : public DialogProvider {
   }
   void message(QWidget* parent, const QString& text) override {
     QMessageBox::information(parent, QStringLiteral("Tarvolin"), text);
+  }
+  void captioned_message(QWidget* parent, const QString& caption, const QString& text) override {
+    QMessageBox::information(parent, caption, text);
   }
   bool ask(QWidget* parent, const QString& title, const QString& text) override {
     return QMessageBox::question(parent, title, text) == QMessageBox::Yes;
@@ -111,13 +140,19 @@ QString ScriptedDialogs::select_directory(QWidget*, const QString& title, const 
   directory_requests << title + "|" + dir;
   return take(directory_answers, QString());
 }
-std::optional<QColor> ScriptedDialogs::choose_color(QWidget*, const QColor&) {
+std::optional<QColor> ScriptedDialogs::choose_color(QWidget*, const QColor&, QStringList* custom) {
+  custom_colors_given << (custom ? *custom : QStringList());
+  if (custom && !custom_colors_answer.isEmpty()) *custom = custom_colors_answer;
   return take(color_answers, std::optional<QColor>{});
 }
 std::optional<QFont> ScriptedDialogs::choose_font(QWidget*, const QFont&) {
   return take(font_answers, std::optional<QFont>{});
 }
 void ScriptedDialogs::message(QWidget*, const QString& text) { messages << text; }
+void ScriptedDialogs::captioned_message(QWidget*, const QString& caption, const QString& text) {
+  messages << text;
+  message_captions << caption + "|" + text;
+}
 bool ScriptedDialogs::ask(QWidget*, const QString&, const QString& text) {
   messages << text;
   return take(ask_answers, false);

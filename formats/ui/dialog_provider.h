@@ -39,10 +39,15 @@ class DialogProvider {
   virtual FileDialogResult save_file(QWidget* parent, const FileDialogSpec& spec) = 0;
   // Empty when cancelled.
   virtual QString select_directory(QWidget* parent, const QString& title, const QString& dir) = 0;
-  virtual std::optional<QColor> choose_color(QWidget* parent, const QColor& initial) = 0;
+  // CUSTOM, when given, holds the dialog's custom colours ("ColorA=RRGGBB" .. "ColorP=...",
+  // the hex of R + 256 G + 65536 B): they are shown in the dialog and read back from it.
+  virtual std::optional<QColor> choose_color(QWidget* parent, const QColor& initial,
+                                             QStringList* custom = nullptr) = 0;
   virtual std::optional<QFont> choose_font(QWidget* parent, const QFont& initial) = 0;
   // ShowMessage: an information box with one OK button.
   virtual void message(QWidget* parent, const QString& text) = 0;
+  // MessageDlg-like: a box with a caption of its own and one OK button.
+  virtual void captioned_message(QWidget* parent, const QString& caption, const QString& text) = 0;
   // A yes/no question; true for yes.
   virtual bool ask(QWidget* parent, const QString& title, const QString& text) = 0;
 };
@@ -51,6 +56,11 @@ class DialogProvider {
 DialogProvider& dialogs();
 // Installs a provider (not owned); nullptr restores the Qt one.
 void set_dialogs(DialogProvider* p);
+
+// The custom colours of a colour dialog as the session keeps them ("ColorA=RRGGBB", hex of
+// R + 256 G + 65536 B) and back; entries that do not parse are skipped.
+QList<QPair<int, QColor>> parse_custom_colors(const QStringList& entries);
+QString custom_color_entry(int index, const QColor& c);
 
 // Converts the program's "Name|*.a;*.b|Other|*.*" filter to Qt's "Name (*.a *.b);;Other (*)".
 QString to_qt_filter(const QString& filter);
@@ -61,9 +71,10 @@ class ScriptedDialogs : public DialogProvider {
   FileDialogResult open_files(QWidget*, const FileDialogSpec& spec) override;
   FileDialogResult save_file(QWidget*, const FileDialogSpec& spec) override;
   QString select_directory(QWidget*, const QString& title, const QString& dir) override;
-  std::optional<QColor> choose_color(QWidget*, const QColor& initial) override;
+  std::optional<QColor> choose_color(QWidget*, const QColor& initial, QStringList* custom = nullptr) override;
   std::optional<QFont> choose_font(QWidget*, const QFont& initial) override;
   void message(QWidget*, const QString& text) override;
+  void captioned_message(QWidget*, const QString& caption, const QString& text) override;
   bool ask(QWidget*, const QString& title, const QString& text) override;
 
   // Script: each call takes the next answer; an empty queue answers "cancel" / "no".
@@ -75,8 +86,13 @@ class ScriptedDialogs : public DialogProvider {
 
   // What was asked and said.
   QStringList messages;
+  QStringList message_captions;  // "caption|text" of each captioned message (also in messages)
   QList<FileDialogSpec> file_requests;
   QStringList directory_requests;  // "title|dir"
+  // The custom colours each colour dialog was given; custom_colors_answer (when not empty)
+  // stands for what the user left in the dialog.
+  QList<QStringList> custom_colors_given;
+  QStringList custom_colors_answer;
 };
 
 // Installs a ScriptedDialogs for the life of the object.

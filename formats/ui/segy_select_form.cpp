@@ -1,5 +1,6 @@
 // The SEG-Y options dialog "SEGY File Parameters".
 #include "formats/ui/segy_select_form.h"
+#include "formats/ui/dialog_provider.h"
 
 #include <QApplication>
 #include <QButtonGroup>
@@ -189,6 +190,15 @@ void TSEGYSelectForm::OKbuttClick() {
     emit segyOpenFailed(QStringLiteral("RSEG: Cannot open input file. ") + QString::fromStdString(st.INFILENAME));
     return;
   }
+  if (st.SHOTNUM <= 0) {
+    // Headers only: nothing to run, and the user is told rather than shown "Total: 0".
+    const std::string msg = "\"" + file_name_only(st.INFILENAME) + "\" holds no trace.";
+    st.Log(1, msg);
+    st.INFILEOPEN = false;
+    emit segyOpenFailed(QString::fromStdString(msg));
+    dialogs().message(this, QString::fromStdString(msg));
+    return;
+  }
 
   st.SEGY_OPTIONS.MUL = auto_multiplier(st.TRACE, st.NCAMP, st.FULLRANGE);
   if (time_slice_visible && time_slice_visible()) {
@@ -196,7 +206,7 @@ void TSEGYSelectForm::OKbuttClick() {
     return;
   }
   if (shots_form_) {
-    propose_shot_range(st.shots, file_name_only(st.INFILENAME), st.SHOTNUM, 1, st.SHOTNUM);
+    propose_trace_range(st.shots, file_name_only(st.INFILENAME), st.SHOTNUM);
     shots_form_->refresh();
     shots_form_->show();
     shots_form_->raise();

@@ -90,6 +90,53 @@ TEST(Annotate, ShotTicksAndLabelsAtTheirColumns) {
   EXPECT_GE(l1, 50);
   EXPECT_LE(l1, 53);
   EXPECT_EQ(first_dark_column(pic.image, 0, 299, 0, 24), -1);  // nothing above the labels
+  // "100" at 248 would overprint "101" at 250: it is left out, "101" stands alone.
+  EXPECT_TRUE(label_at(pic.image, QFont("DejaVu Sans", 8), 250, 25, "101"));
+  EXPECT_EQ(first_dark_column(pic.image, 200, 249, 25, 42), -1);
+}
+
+// Labels never overprint each other: of two that would, the later one is left out, and the last
+// shot's label is kept (f3.sgy's range 1 .. 415 at Rep 1 once read "40415").
+TEST(Annotate, ShotLabelsThatWouldOverprintAreLeftOut) {
+  const QFont font("DejaVu Sans", 8);
+  struct Case {
+    int start, end, freq, rep;
+  };
+  for (const Case& c : {Case{1, 415, 50, 1}, Case{1, 415, 10, 1}, Case{100, 200, 1, 3}, Case{1, 101, 50, 2}}) {
+    SCOPED_TRACE(std::to_string(c.end) + "/" + std::to_string(c.freq) + "/" + std::to_string(c.rep));
+    AnnotationInput in = shots_1_to_101();
+    in.StartShot = c.start;
+    in.EndShot = c.end;
+    in.Rep = c.rep;
+    in.PROF_WIDTH = (c.end - c.start) * c.rep;
+    Picture pic(in.PROF_WIDTH + 100, 599);
+    ANNOTATE(pic.canvas(), in, font, c.freq, 25);
+    const QFontMetrics fm(font, &pic.image);
+    // A label is either whole (nothing drawn over it) or not drawn at all: its cell shows
+    // nothing outside the whole labels. The first and the last are whole.
+    QList<QRect> whole, missing;
+    for (int s = c.start; s <= c.end; ++s) {
+      if (s % c.freq != 0 && s != c.start && s != c.end) continue;
+      const int x = 50 + c.rep * (s - c.start);
+      const QString text = QString::number(s);
+      const QRect cell(x, 25, fm.horizontalAdvance(text), fm.height());
+      if (label_at(pic.image, font, x, 25, text)) {
+        whole << cell;
+      } else {
+        EXPECT_TRUE(s != c.start && s != c.end) << s;
+        missing << cell;
+      }
+    }
+    EXPECT_GE(whole.size(), 2);
+    for (const QRect& cell : missing)
+      for (int yy = cell.top(); yy <= cell.bottom(); ++yy)
+        for (int xx = cell.left(); xx <= cell.right(); ++xx) {
+          if (!dark(pic.image, xx, yy)) continue;
+          bool covered = false;
+          for (const QRect& w : whole) covered = covered || w.contains(xx, yy);
+          ASSERT_TRUE(covered) << "a remnant of an overprinted label at " << xx << "," << yy;
+        }
+  }
 }
 
 TEST(Annotate, TimeTicksRightAxisAndFrame) {
@@ -105,15 +152,17 @@ TEST(Annotate, TimeTicksRightAxisAndFrame) {
     for (int x = 251; x <= 256; ++x) EXPECT_TRUE(dark(pic.image, x, y)) << x;  // right axis in ms
   }
   EXPECT_FALSE(dark(pic.image, 45, 50 + (10 * 499) / 250));  // no label at 10 ms
-  // The frame runs along columns 50 and PROF_WIDTH + 50 and rows 50 and PROF_HEIGHT + 50.
+  // The frame runs along columns 50 and PROF_WIDTH + 51 and rows 50 and PROF_HEIGHT + 50: the
+  // plot's columns 51 .. PROF_WIDTH + 50, where the run draws the shots, stay uncovered.
   for (int y = 50; y <= 549; ++y) {
     EXPECT_TRUE(dark(pic.image, 50, y)) << y;
-    EXPECT_TRUE(dark(pic.image, 250, y)) << y;
+    EXPECT_TRUE(dark(pic.image, 251, y)) << y;
     if (y > 50 && y < 549) {
       EXPECT_TRUE(white(pic.image, 51, y)) << y;
+      EXPECT_TRUE(white(pic.image, 250, y)) << y;
     }
   }
-  for (int x = 50; x <= 250; ++x) {
+  for (int x = 50; x <= 251; ++x) {
     EXPECT_TRUE(dark(pic.image, x, 50));
     EXPECT_TRUE(dark(pic.image, x, 549));
   }
@@ -165,7 +214,7 @@ TEST(Annotate, ZeroStepsEmptyWindowAndNoSoundSpeedStillDrawTheFrame) {
     in.DlabelCheck = c.depth;
     ANNOTATE(pic.canvas(), in, QFont("DejaVu Sans", 8), c.shot_freq, c.time_freq);
     EXPECT_TRUE(dark(pic.image, 50, 300));
-    EXPECT_TRUE(dark(pic.image, 250, 300));
+    EXPECT_TRUE(dark(pic.image, 251, 300));
     if (c.shot_freq == 0) {
       EXPECT_FALSE(dark(pic.image, 148, 45));
     }

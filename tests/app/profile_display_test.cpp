@@ -273,6 +273,35 @@ TEST(InitDisplay, EveryPixelWhiteAtAnySize) {
   }
 }
 
+// The first pixel of `img` that is not white, as "x,y", or "" when every pixel is.
+static std::string first_non_white(const QImage& img) {
+  for (int y = 0; y < img.height(); ++y) {
+    const auto* row = reinterpret_cast<const QRgb*>(img.constScanLine(y));
+    for (int x = 0; x < img.width(); ++x)
+      if ((row[x] & 0xffffff) != 0xffffff) return std::to_string(x) + "," + std::to_string(y);
+  }
+  return "";
+}
+
+// A bitmap from 32 MB on is filled by several threads, each its own piece: every pixel of a new
+// one and of one painted white again for the next run must be white, at every piece's edge too.
+TEST(InitDisplay, LargeBitmapsFilledByThreadsAreWhiteEverywhere) {
+  ProfileState p;
+  INIT_DISPLAY(p, 2001, 10000, 1);  // 10100 x 2101 pixels, about 85 MB
+  ASSERT_GE(p.BITMAP.sizeInBytes(), qsizetype(64) << 20);
+  EXPECT_EQ(first_non_white(p.BITMAP), "");
+  // Dark columns all over, then the same extent again: the bitmap is reused and filled in place.
+  DATAREA tr;
+  for (int i = 1; i <= 2001; ++i) tr.SWEEP[std::size_t(i)] = 30000;
+  for (int x = 51; x < 51 + 10000; x += 97) DRAW_PROFILE(p, 0, 10, 32768, tr, x, 2001);
+  const uchar* first = p.BITMAP.constBits();
+  ASSERT_FALSE(run_test::white(p.BITMAP, 51, 1000));
+  ASSERT_FALSE(run_test::white(p.BITMAP, 51 + 97 * 103, 2050));
+  INIT_DISPLAY(p, 2001, 10000, 1);
+  ASSERT_EQ(p.BITMAP.constBits(), first);
+  EXPECT_EQ(first_non_white(p.BITMAP), "");
+}
+
 TEST(DrawProfile, ColumnsOfOneDrawerEqualColumnsDrawnOneByOne) {
   // A run's drawer gathers columns in blocks; the result must be that of drawing each column
   // alone. Bitmaps from INIT_DISPLAY and plain images whose rows are not 64-byte aligned;

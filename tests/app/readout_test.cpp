@@ -37,22 +37,38 @@ TEST(Readout, StatusPanelsAtAMousePosition) {
   auto st = std::make_unique<TraceState>();
   st->POSITION_BUFFER[2] = "2 2005 100 7 30 15 44.50000000 12.25000000";
   ReadoutState r;
-  CALC_POINT_ATTRIBUTES(r, *st, inputs(1, 101, 2), /*red=*/51, 52, 150, profile_frame_of(100, 2));
-  EXPECT_EQ(r.panels[0], "Image: (52, 150)");
+  CALC_POINT_ATTRIBUTES(r, *st, inputs(1, 101, 2), /*red=*/51, 53, 150, profile_frame_of(100, 2));
+  EXPECT_EQ(r.panels[0], "Image: (53, 150)");
   EXPECT_EQ(r.panels[1], "Shot :2   TWT  :50.100 msec   Dpt  :37.575 m  Sam  :200   Amp  :80%");
   EXPECT_EQ(r.panels[2], st->POSITION_BUFFER[2]);
   EXPECT_EQ(r.DIGITSTRING, st->POSITION_BUFFER[2]);
   EXPECT_EQ(r.AMP, 204);
 }
 
+// Every column reads the shot the run draws there: shot s of the range fills the columns
+// 50 + (s - StartShot) x Rep + 1 .. 50 + (s - StartShot + 1) x Rep. The frame column 50 reads none.
 TEST(Readout, ColumnsMapToShotsByRep) {
   auto st = std::make_unique<TraceState>();
   struct Case { int x; int shot; };
-  const Case cases[] = {{50, 1}, {51, 1}, {52, 2}, {53, 2}, {54, 3}, {249, 100}};
-  for (const auto& c : cases) {
+  const Case rep2[] = {{51, 1}, {52, 1}, {53, 2}, {54, 2}, {55, 3}, {249, 100}, {250, 100}};
+  for (const auto& c : rep2) {
     ReadoutState r;
+    r.SH = -7;
     CALC_POINT_ATTRIBUTES(r, *st, inputs(1, 101, 2), 255, c.x, 100, profile_frame_of(100, 2));
     EXPECT_EQ(r.SH, c.shot) << "column " << c.x;
+  }
+  ReadoutState frame;
+  frame.SH = -7;
+  CALC_POINT_ATTRIBUTES(frame, *st, inputs(1, 101, 2), 255, 50, 100, profile_frame_of(100, 2));
+  EXPECT_EQ(frame.SH, -7);
+  for (const int rep : {1, 3}) {
+    for (int s = 101; s < 151; ++s)
+      for (int k = 1; k <= rep; ++k) {
+        ReadoutState r;
+        const int x = 50 + (s - 101) * rep + k;
+        CALC_POINT_ATTRIBUTES(r, *st, inputs(101, 151, rep), 255, x, 100, profile_frame_of(50, rep));
+        ASSERT_EQ(r.SH, s) << "Rep " << rep << " column " << x;
+      }
   }
 }
 
@@ -81,11 +97,11 @@ TEST(Readout, DegenerateFramesAndShotsOutsideTheStoresComputeNothingWrong) {
   EXPECT_EQ(r.TWT, 0.0);
   EXPECT_EQ(r.panels[1], "Shot :0   TWT  :0.000 msec   Dpt  :0.000 m  Sam  :0   Amp  :100%");
   // A range that starts at 0 reads no store for shot 0; a huge one none beyond the last slot.
-  CALC_POINT_ATTRIBUTES(r, *st, inputs(0, 100, 1), 0, 50, 60, profile_frame_of(100, 1));
+  CALC_POINT_ATTRIBUTES(r, *st, inputs(0, 100, 1), 0, 51, 60, profile_frame_of(100, 1));
   EXPECT_EQ(r.SH, 0);
   EXPECT_EQ(r.panels[2], "");
   CALC_POINT_ATTRIBUTES(r, *st, inputs(MAXSHOT, MAXSHOT + 100, 1), 0, 120, 60, profile_frame_of(100, 1));
-  EXPECT_EQ(r.SH, MAXSHOT + 70);
+  EXPECT_EQ(r.SH, MAXSHOT + 69);
   EXPECT_EQ(r.panels[2], "");
   // A zero sound speed gives depth 0.
   ReadoutInputs in = inputs(1, 101, 1);

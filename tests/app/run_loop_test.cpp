@@ -49,16 +49,17 @@ struct RunBench {
 TEST(RunReader, ChosenByTheExtension) {
   struct Case {
     const char* name;
-    RunReader r;
+    InputKind r;
   };
-  const Case cases[] = {{"/a/b.sgy", RunReader::Segy},     {"/a/b.Seg", RunReader::Segy},
-                        {"b.d02", RunReader::Vesko20},     {"b.D05", RunReader::Vesko05},
-                        {"b.Bin", RunReader::Binary},      {"b.txt", RunReader::Ascii},
-                        {"b.TXT", RunReader::Ascii},       {"b.Txt", RunReader::None},
-                        {"b.bmp", RunReader::Bitmap},      {"b.bMp", RunReader::None},
-                        {"b.xtf", RunReader::Xtf},         {"/dir.sgy/noext", RunReader::None},
-                        {"b.sgy.bak", RunReader::None},    {"", RunReader::None}};
-  for (const Case& c : cases) EXPECT_EQ(run_reader_of(c.name), c.r) << c.name;
+  const Case cases[] = {{"/a/b.sgy", InputKind::Segy},     {"/a/b.Seg", InputKind::Segy},
+                        {"b.d02", InputKind::Vesko20},     {"b.D05", InputKind::Vesko05},
+                        {"b.Bin", InputKind::Binary},      {"b.txt", InputKind::Ascii},
+                        {"b.TXT", InputKind::Ascii},       {"b.Txt", InputKind::Other},
+                        {"b.bmp", InputKind::Bitmap},      {"b.bMp", InputKind::Bitmap},
+                        {"b.xtf", InputKind::Xtf},         {"/dir.sgy/noext", InputKind::Other},
+                        {"b.sgy.bak", InputKind::Other},   {"", InputKind::Other},
+                        {"shot.dat", InputKind::Other},    {"shot.seg2", InputKind::Other}};
+  for (const Case& c : cases) EXPECT_EQ(run_input_kind(c.name), c.r) << c.name;
 }
 
 TEST(RunSampleCount, RoundedHalfEvenAndCapped) {
@@ -72,9 +73,11 @@ TEST(RunSampleCount, RoundedHalfEvenAndCapped) {
 
 TEST(RunLoop, RangeOfShotsAndItsColumns) {
   struct Case {
-    int traces, start, end, rep, processed;
+    int traces, start, end, rep, processed, read;
   };
-  const Case cases[] = {{200, 101, 151, 1, 50}, {120, 1, 101, 3, 100}, {10, 1, 2, 2, 1}};
+  // The last case runs past the file's end: those shots are processed, not read.
+  const Case cases[] = {{200, 101, 151, 1, 50, 50}, {120, 1, 101, 3, 100, 100}, {10, 1, 2, 2, 1, 1},
+                        {10, 6, 13, 1, 7, 5}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.start);
     RunBench r;
@@ -83,12 +86,13 @@ TEST(RunLoop, RangeOfShotsAndItsColumns) {
     const RunResult res = r.run();
     EXPECT_EQ(res.error, "");
     EXPECT_EQ(res.processed, c.processed);
+    EXPECT_EQ(res.read, c.read);
     EXPECT_EQ(res.columns, c.processed * c.rep);
     const QImage& b = r.profile.BITMAP;
     EXPECT_EQ(b.width(), c.processed * c.rep + 100);
     EXPECT_EQ(b.height(), 201);  // NVP 101
     // Every drawn column is dark in the middle; the margins stay white.
-    for (int x = 51; x <= 50 + res.columns; ++x) EXPECT_FALSE(white(b, x, 150)) << x;
+    for (int x = 51; x <= 50 + res.read * c.rep; ++x) EXPECT_FALSE(white(b, x, 150)) << x;
     EXPECT_TRUE(white(b, 50, 150));
     EXPECT_TRUE(white(b, 51 + res.columns, 150));
     EXPECT_EQ(r.st->NCAMP, 100);
@@ -183,6 +187,7 @@ TEST(RunLoop, EmptyRangeRunsNoShotAndNeverDividesByZero) {
   r.hooks.progress = [&](int) { ++progress; };
   const RunResult res = r.run();
   EXPECT_EQ(res.processed, 0);
+  EXPECT_EQ(res.read, 0);
   EXPECT_EQ(res.columns, 0);
   EXPECT_EQ(progress, 0);
   EXPECT_EQ(r.profile.BITMAP.width(), 100);
@@ -352,4 +357,64 @@ TEST(RunEnd, AFailedCloseOfTheReflectivityOutputIsLoggedWhateverTheLevel) {
   finish_run_files(r.rc);
   EXPECT_TRUE(r.st->RCFILEOPEN);
   EXPECT_TRUE(r.log.contains("Closing the reflectivity output failed")) << (r.log.lines.empty() ? "" : r.log.lines.back());
+}
+
+namespace {
+std::string fixture(const std::string& name) { return std::string(TARVOLIN_FIXTURES) + "/segy/" + name; }
+void set_rows(ProcGrid& g, const std::vector<std::vector<std::string>>& rows) {
+  for (std::size_t r = 0; r < rows.size(); ++r)
+    for (std::size_t c = 0; c < rows[r].size(); ++c) g.SetCell(int(c), int(r) + 1, rows[r][c]);
+}
+}  // namespace
+
+// Two files run one after the other in one program state, with a window (0..300 ms) longer than
+// the second file's traces (shot-gather.sgy: 25 samples at 1 ms): nothing of the first file or
+// of an earlier shot's processing shows. Without a sequence every TRACE entry past the 25
+// samples is 0 and every profile row past them white; with a filter that leaves its tail after
+// the window and a static shift that reads it, the last shot ends exactly as it does when run
+// alone in a fresh state.
+TEST(RunLoop, SamplesOfAnEarlierFileOrShotNeverShow) {
+  struct Case {
+    const char* name;
+    std::vector<std::vector<std::string>> first_rows, second_rows;
+  };
+  const Case cases[] = {
+      {"no sequence", {}, {}},
+      {"filter and static shift",
+       {{"1", "FLTM", "5", "40", "0", "1", "51"}, {"2", "STAM", "8"}},
+       {{"1", "FLTM", "5", "200", "0", "1", "11"}, {"2", "STAM", "1"}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    RunBench r;
+    r.set.EndSweep = 300;
+    r.set.display.NVP = 301;
+    set_rows(r.grid, c.first_rows);
+    run_test::open_segy(*r.st, fixture("f3.sgy"), 1, 415);
+    ASSERT_EQ(r.run().error, "");
+    finish_run_files(r.rc);
+    r.grid.clear_all();
+    set_rows(r.grid, c.second_rows);
+    run_test::open_segy(*r.st, fixture("shot-gather.sgy"), 1, 62);
+    const RunResult res = r.run();
+    ASSERT_EQ(res.error, "");
+    ASSERT_EQ(res.read, 61);
+    ASSERT_EQ(r.st->NCAMP, 300);
+
+    RunBench alone;
+    alone.set = r.set;
+    set_rows(alone.grid, c.second_rows);
+    run_test::open_segy(*alone.st, fixture("shot-gather.sgy"), 61, 62);
+    ASSERT_EQ(alone.run().error, "");
+    for (int m = 1; m <= MAX_TRACE_SAMPLES; ++m)
+      ASSERT_EQ(r.st->TRACE.SWEEP[std::size_t(m)], alone.st->TRACE.SWEEP[std::size_t(m)]) << m;
+
+    if (c.second_rows.empty()) {
+      for (int m = 26; m <= MAX_TRACE_SAMPLES; ++m) ASSERT_EQ(r.st->TRACE.SWEEP[std::size_t(m)], 0.0) << m;
+      // Rows of 26 ms on (the profile's rows 50..350 are 0..300 ms) are white in every column.
+      const QImage& b = r.profile.BITMAP;
+      for (int x = 51; x <= 50 + res.columns; ++x)
+        for (int y = 50 + 27; y <= 350; ++y) ASSERT_TRUE(white(b, x, y)) << x << "," << y;
+    }
+  }
 }

@@ -9,6 +9,7 @@
 #include "app/session_file.h"
 #include "app/settings.h"
 #include "formats/text_numbers.h"
+#include "support/temp_cleanup.h"
 
 namespace fs = std::filesystem;
 using namespace tarvolin;
@@ -19,6 +20,7 @@ fs::path fresh_dir(const std::string& name) {
   fs::path p = fs::temp_directory_path() / ("tarvolin-settings-" + name + "-" + std::to_string(::getpid()));
   fs::remove_all(p);
   fs::create_directories(p);
+  test_support::remove_at_exit(p);
   return p;
 }
 

@@ -2,7 +2,7 @@
 
 usage: write_test_segy.py PATH TRACES SAMPLES INTERVAL_US PATTERN
 PATTERN: "spike:K:V" sample K (counted from 1) is V, the others 0; "const:V" every sample V;
-"trace:V" trace t (from 1) has V * t in every sample.
+"trace:V" trace t (from 1) has V * t in every sample; "alt:V" odd traces V, even ones 0.
 Each trace header holds its number, the time 2024 day 100 12:mm:ss (mm, ss from the trace
 index) and the source position 10.25 + 0.001 i east, 43.5 + 0.001 i north (i from 0) in
 arc-seconds with the scalar -100.
@@ -30,6 +30,8 @@ def main():
                 data[:] = float(args[0])
             elif kind == "trace":
                 data[:] = float(args[0]) * (i + 1)
+            elif kind == "alt":
+                data[:] = float(args[0]) if i % 2 == 0 else 0.0
             f.trace[i] = data
             f.header[i] = {
                 segyio.TraceField.TRACE_SEQUENCE_LINE: i + 1,

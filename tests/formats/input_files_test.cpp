@@ -24,8 +24,9 @@ TEST(InputDispatch, KindByUpperCasedExtension) {
       {"line.d05", InputKind::Vesko05, ".D05"},    {"/d/a.Seg", InputKind::Segy, ".SEG"},
       {"/d/a.sgy", InputKind::Segy, ".SGY"},       {"/d/a.SEG", InputKind::Segy, ".SEG"},
       {"t.txt", InputKind::Ascii, ".TXT"},         {"r.Bin", InputKind::Binary, ".BIN"},
-      {"x.xtf", InputKind::Xtf, ".XTF"},           {"/d/shot.dat", InputKind::Other, ".DAT"},
-      {"/d/shot.sg2", InputKind::Other, ".SG2"},   {"/d/a.seg2", InputKind::Other, ".SEG2"},
+      {"x.xtf", InputKind::Xtf, ".XTF"},           {"/d/shot.dat", InputKind::Seg2, ".DAT"},
+      {"/d/shot.sg2", InputKind::Seg2, ".SG2"},    {"/d/a.seg2", InputKind::Seg2, ".SEG2"},
+      {"/d/s.bmp", InputKind::Other, ".BMP"},      {"t.Txt", InputKind::Ascii, ".TXT"},
       {"/d.seg/noext", InputKind::Other, ""},      {"C:\\survey.d02\\x", InputKind::Other, ""},
       {"", InputKind::Other, ""},                  {"/d/a.segy", InputKind::Other, ".SEGY"},
       {"/d/a.b.sgy", InputKind::Segy, ".SGY"},     {"/d.sgy/", InputKind::Other, ""},
@@ -39,6 +40,62 @@ TEST(InputDispatch, KindByUpperCasedExtension) {
   EXPECT_EQ(file_name_only("/a/b/line.D02"), "line.D02");
   EXPECT_EQ(file_name_only("C:\\a\\x.seg"), "x.seg");
   EXPECT_EQ(file_name_only("x.seg"), "x.seg");
+}
+
+// The table answers each question with its own letter-case rule: the file's kind after
+// upper-casing, the run's reader and the shot dialog's rate rule as the extension stands.
+TEST(InputDispatch, EachQuestionHasItsCaseRule) {
+  struct Case { const char* path; InputKind run; bool rate; };
+  const Case cases[] = {
+      {"a.txt", InputKind::Ascii, true},    {"a.TXT", InputKind::Ascii, true},  {"a.Txt", InputKind::Other, false},
+      {"a.seg2", InputKind::Other, true},   {"a.SEG2", InputKind::Other, true}, {"a.Seg2", InputKind::Other, false},
+      {"a.dat", InputKind::Other, false},   {"a.bmp", InputKind::Bitmap, false}, {"a.BMP", InputKind::Bitmap, false},
+      {"a.Bmp", InputKind::Bitmap, false},  {"a.sGy", InputKind::Segy, false},  {"a.d05", InputKind::Vesko05, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.path);
+    EXPECT_EQ(run_input_kind(c.path), c.run);
+    EXPECT_EQ(takes_ascii_rate(c.path), c.rate);
+  }
+}
+
+// The open dialog's filter is built from the rows and stays the text users know.
+TEST(InputDispatch, OpenFilterFromTheRows) {
+  EXPECT_EQ(open_filter(),
+            "SEG-Y|*.seg;*.sgy|Kelvora 2.0|*.D02;*.d02|Kelvora 0.5|*.D05;*.d05|Ascii File|*.TXT;*.txt|Binary "
+            "Files|*.bin|SEG-2|*.dat;*.DAT;*.sg2|Any File|*.*");
+  // Every row's extensions are upper case, and no extension belongs to two rows for one question.
+  for (const InputKindRow& row : input_kinds())
+    for (const InputExtension& x : row.extensions) {
+      if (x.upper.empty()) continue;
+      EXPECT_EQ(upper_extension(x.upper), x.upper);
+      const std::string path = "f" + std::string(x.upper);
+      if (x.kind != CaseRule::Never) EXPECT_EQ(input_row(path), &row) << path;
+      if (x.run != CaseRule::Never) EXPECT_EQ(input_row(path, InputQuestion::Run), &row) << path;
+    }
+}
+
+// A file no reader takes is named in the message with the extensions that are read; a kind
+// whose reader has not landed says so.
+TEST(InputDispatch, UnreadableInputMessages) {
+  EXPECT_EQ(readable_extensions(), ".SEG, .SGY, .D02, .D05, .TXT, .BIN, .XTF");
+  for (const char* ok : {"/d/a.sgy", "/d/a.SEG", "/d/l.d02", "/d/l.D05", "/d/t.txt", "/d/r.Bin", "/d/x.XTF"})
+    EXPECT_EQ(unreadable_input_message(ok), "") << ok;
+  EXPECT_EQ(unreadable_input_message("/r/ld0042_file_00018.sgy_first_trace"),
+            "\"ld0042_file_00018.sgy_first_trace\" is not opened: no reader takes the extension "
+            "\".sgy_first_trace\". Extensions read: .SEG, .SGY, .D02, .D05, .TXT, .BIN, .XTF.");
+  EXPECT_EQ(unreadable_input_message("/r/README"),
+            "\"README\" is not opened: a file without an extension is not read. Extensions read: .SEG, .SGY, "
+            ".D02, .D05, .TXT, .BIN, .XTF.");
+  struct Case { const char* path; const char* what; };
+  // SEG-2 records are drawn by the refraction view, not opened as the input of a run.
+  const Case later[] = {{"/r/s.dat", "SEG-2 shot records"}, {"/r/s.sg2", "SEG-2 shot records"}};
+  for (const auto& c : later) {
+    SCOPED_TRACE(c.path);
+    const std::string m = unreadable_input_message(c.path);
+    EXPECT_NE(m.find(std::string(c.what) + " cannot be read yet"), std::string::npos) << m;
+    EXPECT_NE(m.find(file_name_only(c.path)), std::string::npos) << m;
+  }
 }
 
 TEST(CloseAndReset, VeskoInput) {
@@ -106,11 +163,12 @@ TEST(OpenChecks, SamplingRateAndWaterDepth) {
       EXPECT_THROW(parse_sampling_rate(r.text), TarvolinError);
   }
   struct Depth { const char* text; int want; };
-  const Depth depths[] = {{"1000", 1000}, {" 35", 35}, {"0", 0}, {"-10", 0}, {"12.5", 0}, {"x", 0}, {"", 0},
-                          {"99999999999", 0}};
+  // -1: refused. The dialog's own default 0 is taken.
+  const Depth depths[] = {{"1000", 1000}, {" 35", 35}, {"0", 0}, {"-10", -1}, {"12.5", -1}, {"x", -1}, {"", -1},
+                          {"99999999999", -1}};
   for (const auto& d : depths) {
     SCOPED_TRACE(d.text);
-    if (d.want > 0)
+    if (d.want >= 0)
       EXPECT_EQ(parse_water_depth(d.text), d.want);
     else
       EXPECT_THROW(parse_water_depth(d.text), TarvolinError);

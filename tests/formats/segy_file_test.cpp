@@ -260,6 +260,7 @@ TEST(SegyFile, OutsideFixtures) {
       {"f3.sgy", 414, 75, ""},
       {"f3-lsb.sgy", 414, 75, ""},
       {"interval-neg-bin-pos-trace.sgy", 1, 1, ""},
+      {"multi-text.sgy", 1, 1, ""},  // after its four extended text headers
       {"Format6msb.sgy", -1, 0, "sample format code 6 is not supported"},
       {"Format16msb.sgy", -1, 0, "sample format code 16 is not supported"},
       {"interval-neg-bin-neg-trace.sgy", -1, 0, "is not positive"},
@@ -284,11 +285,117 @@ TEST(SegyFile, OutsideFixtures) {
     EXPECT_NE(f.READNEXTTRACE(), "") << c.name;
   }
   // Files that are not whole SEG-Y files of the revision-0 layout open and read without harm.
-  for (const char* name : {"broken.sgy", "decrement.sgy", "multi-text.sgy", "text-embed-null.sgy", "small-ps.sgy"}) {
+  for (const char* name : {"broken.sgy", "decrement.sgy", "text-embed-null.sgy", "small-ps.sgy"}) {
     TSEGYFile f;
     f.SETFILENAME(root + name);
     if (f.OPENFORREADING(1).empty())
       for (int t = 0; t <= f.NUM_SHOTS; ++t) f.READNEXTTRACE();
+  }
+}
+
+// One rule for files whose trace headers and reel header disagree, whole or cut: the trace-header
+// chain when it tiles the file, else the reel header's count up to one partial last trace, else
+// the chain up to the first trace that runs past the end. f3.sgy's trace headers say 462 samples,
+// its reel header 75; cut copies keep their whole traces of 75 samples and report the partial one.
+TEST(SegyFile, CutAndDisagreeingFilesFollowOneRule) {
+  TempDir dir;
+  const std::vector<std::uint8_t> f3 = segy_test::read_all(std::string(TARVOLIN_FIXTURES) + "/segy/f3.sgy");
+  ASSERT_EQ(f3.size(), 165060u);
+  struct Cut {
+    std::size_t bytes;
+    int traces;
+    long long partial;
+  };
+  // The whole file as the reference (its reading is checked against segyio by the oracle).
+  std::vector<long long> reel_numbers;
+  std::vector<double> last_samples;
+  {
+    TSEGYFile whole;
+    whole.SETFILENAME(std::string(TARVOLIN_FIXTURES) + "/segy/f3.sgy");
+    ASSERT_EQ(whole.OPENFORREADING(1), "");
+    for (int t = 0; t < whole.NUM_SHOTS; ++t) {
+      ASSERT_EQ(whole.READNEXTTRACE(), "");
+      reel_numbers.push_back(whole.TRACE->HEADER->GETFIELDVALUE("trace_sequence_number_within_reel").as_int());
+      last_samples.assign(whole.TRACE->CONVERTED_DATA.begin(), whole.TRACE->CONVERTED_DATA.begin() + 75);
+    }
+  }
+  for (const Cut& c : {Cut{42850, 100, 250}, Cut{81599, 199, 389}, Cut{164770, 413, 100}, Cut{165060, 414, 0}}) {
+    SCOPED_TRACE(c.bytes);
+    TSEGYFile f;
+    f.SETFILENAME(dir.write("cut.sgy", std::vector<std::uint8_t>(f3.begin(), f3.begin() + std::ptrdiff_t(c.bytes))));
+    ASSERT_EQ(f.OPENFORREADING(1), "");
+    EXPECT_EQ(f.NUM_SHOTS, c.traces);
+    EXPECT_EQ(f.FIXED_SAMPLES, 75);
+    EXPECT_EQ(f.PARTIAL_TRACE_BYTES, c.partial);
+    for (int t = 1; t <= c.traces; ++t) {
+      ASSERT_EQ(f.READNEXTTRACE(), "") << t;
+      ASSERT_EQ(f.TRACE->NUMSAMPLES(), 75) << t;
+      ASSERT_EQ(f.TRACE->HEADER->GETFIELDVALUE("trace_sequence_number_within_reel").as_int(),
+                reel_numbers[std::size_t(t - 1)]);
+    }
+    if (c.traces == 414)
+      EXPECT_EQ(std::vector<double>(f.TRACE->CONVERTED_DATA.begin(), f.TRACE->CONVERTED_DATA.begin() + 75),
+                last_samples);
+    EXPECT_NE(f.READNEXTTRACE(), "");
+  }
+  // Trace headers that tile the file win over a reel count that would tile it too.
+  struct Chain {
+    std::vector<int> counts;
+    int reel_ns;
+  };
+  for (const Chain& c : {Chain{{10, 0, 37, 1}, 60}, Chain{{0, 0, 0, 0}, 60}, Chain{{0, 0, 0, 0}, 0}}) {
+    SegyBytes b(3, 1000, c.reel_ns);
+    for (int ns : c.counts) b.add_int16_trace(std::vector<int>(std::size_t(ns), 7));
+    TSEGYFile f;
+    f.SETFILENAME(dir.write("chain.sgy", b.bytes));
+    ASSERT_EQ(f.OPENFORREADING(1), "");
+    EXPECT_EQ(f.NUM_SHOTS, 4) << c.reel_ns;
+    EXPECT_EQ(f.FIXED_SAMPLES, 0);
+    for (int ns : c.counts) {
+      ASSERT_EQ(f.READNEXTTRACE(), "");
+      EXPECT_EQ(f.TRACE->NUMSAMPLES(), ns);
+    }
+  }
+  // Without a reel count, a cut chain keeps its whole traces.
+  SegyBytes b(3, 1000, 0);
+  for (int ns : {10, 0, 37, 1}) b.add_int16_trace(std::vector<int>(std::size_t(ns), 7));
+  b.bytes.resize(b.bytes.size() - 1);
+  TSEGYFile f;
+  f.SETFILENAME(dir.write("cutchain.sgy", b.bytes));
+  ASSERT_EQ(f.OPENFORREADING(1), "");
+  EXPECT_EQ(f.NUM_SHOTS, 3);
+  EXPECT_EQ(f.PARTIAL_TRACE_BYTES, 241);
+}
+
+// Extended text headers (bytes 3505-3506) are skipped; a variable number, or more than the file
+// holds, is refused.
+TEST(SegyFile, ExtendedTextHeaders) {
+  TempDir dir;
+  struct Case {
+    int extended;
+    std::size_t text_bytes;  // bytes after the reel header before the trace
+    const char* error;
+  };
+  for (const Case& c : {Case{2, 6400, ""}, Case{-1, 3200, "variable number of extended text headers"},
+                        Case{3, 6400, "ends inside its 3 extended text headers"}}) {
+    SCOPED_TRACE(c.extended);
+    SegyBytes b(3, 1000, 2);
+    segy_test::put16(b.bytes, 3504, c.extended);
+    b.bytes.resize(3600 + c.text_bytes, 0x40);
+    b.add_int16_trace({5, -6});
+    if (c.extended == 3) b.bytes.resize(3600 + 6400);
+    TSEGYFile f;
+    f.SETFILENAME(dir.write("ext.sgy", b.bytes));
+    const std::string err = f.OPENFORREADING(1);
+    if (*c.error) {
+      EXPECT_NE(err.find(c.error), std::string::npos) << err;
+      EXPECT_FALSE(f.OPENED);
+      continue;
+    }
+    ASSERT_EQ(err, "");
+    EXPECT_EQ(f.EXTENDED_HEADERS, 2);
+    EXPECT_EQ(f.NUM_SHOTS, 1);
+    EXPECT_EQ(first_samples(f), (std::vector<double>{5, -6}));
   }
 }
 
@@ -331,7 +438,7 @@ TEST(SegyFile, SampleBlocksAroundTheReadBufferSize) {
   const std::vector<int> counts = {1, 1000, 1024, 1023, 1025, 2047, 2048, 2049, 3000, 0, 5};
   SegyBytes b(3);
   for (std::size_t t = 0; t < counts.size(); ++t) {
-    std::vector<int> v(std::size_t(counts[t]));
+    std::vector<int> v(static_cast<std::size_t>(counts[t]));
     for (std::size_t i = 0; i < v.size(); ++i) v[i] = int((i * 7 + t) % 30000);
     b.add_int16_trace(v);
   }

@@ -143,7 +143,7 @@ def segyio_written_files(tmp):
                         check(f.header[t][k] == v, f"{path}: segyio reads header {k} = {f.header[t][k]}")
             traces, errors = run_tool("read", path)
             name = os.path.basename(path)
-            check(not errors, f"{name}: errors {errors}")
+            check(not [e for e in errors if "extended text header" not in e], f"{name}: errors {errors}")
             check(len(traces) == ntr, f"{name}: {len(traces)} traces")
             for t, (tr, (data, pos)) in enumerate(zip(traces, expected)):
                 check(tr["ncamp"] == ns and tr["s_r"] == 8.0, f"{name} trace {t}: ncamp/s_r {tr['ncamp']} {tr['s_r']}")
@@ -166,7 +166,7 @@ def written_by_write_segy(tmp):
         path = os.path.join(tmp, f"by_write_segy_{fmt}.sgy")
         traces, errors = run_tool("write", path, fmt, munit, ntr, ns, repr(s_r), factor)
         name = os.path.basename(path)
-        check(not errors, f"{name}: errors {errors}")
+        check(not [e for e in errors if "extended text header" not in e], f"{name}: errors {errors}")
         n = ns // factor
         with segyio.open(path, ignore_geometry=True) as f:
             b = f.bin
@@ -215,7 +215,7 @@ def outside_fixtures():
              ("Format1msb.sgy", "big"), ("Format2msb.sgy", "big"), ("Format3msb.sgy", "big"),
              ("Format5msb.sgy", "big"), ("Format8msb.sgy", "big"), ("f3.sgy", "big"),
              ("Format1lsb.sgy", "little"), ("Format3lsb.sgy", "little"), ("Format5lsb.sgy", "little"),
-             ("f3-lsb.sgy", "little")]
+             ("f3-lsb.sgy", "little"), ("multi-text.sgy", "big")]
     for name, endian in files:
         path = os.path.join(seg, name)
         traces, errors = run_tool("read", path)
@@ -229,7 +229,22 @@ def outside_fixtures():
                 check(ok, f"{name} trace {t}: samples differ")
                 if not ok:
                     break
-        check(not errors, f"{name}: errors {errors}")
+        check(not [e for e in errors if "extended text header" not in e], f"{name}: errors {errors}")
+    # Cut copies of f3.sgy (trace headers 462 samples, reel header 75): segyio refuses them; their
+    # whole traces are the first traces of the whole file.
+    with segyio.open(os.path.join(seg, "f3.sgy"), ignore_geometry=True) as f, tempfile.TemporaryDirectory() as tmp:
+        data = open(os.path.join(seg, "f3.sgy"), "rb").read()
+        for cut, whole in ((42850, 100), (81599, 199), (164770, 413)):
+            path = os.path.join(tmp, "cut%d.sgy" % cut)
+            with open(path, "wb") as out:
+                out.write(data[:cut])
+            traces, errors = run_tool("read", path)
+            check(len(traces) == whole, f"cut {cut}: {len(traces)} traces, want {whole}")
+            for t in range(min(len(traces), whole)):
+                if not np.array_equal(traces[t]["samples"], np.asarray(f.trace[t], dtype=np.float64)):
+                    check(False, f"cut {cut} trace {t}: samples differ from segyio's")
+                    break
+            check(any("ends" in e and "trace %d" % (whole + 1) in e for e in errors), f"cut {cut}: {errors}")
     real = os.path.join(root, "segy-real")
     for name in sorted(os.listdir(real)):
         if name.endswith(".npy"):

@@ -2,6 +2,11 @@
 // outputs per path, refusals, and round trips through both.
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
 #include <cmath>
 #include <filesystem>
 
@@ -104,9 +109,9 @@ TEST(SegyRead, SequentialWhateverStartShotSaysUntilClosed) {
   TempDir dir;
   const std::string path = five_traces(dir);
   State st;
-  READ_SEGY(*st, path, 5, 5, 0, 0, false, st->BUFFER);
+  EXPECT_TRUE(READ_SEGY(*st, path, 5, 5, 0, 0, false, st->BUFFER));
   EXPECT_EQ(st->BUFFER.SWEEP[1], 50);
-  READ_SEGY(*st, path, 2, 2, 0, 0, false, st->BUFFER);  // past the last trace
+  EXPECT_FALSE(READ_SEGY(*st, path, 2, 2, 0, 0, false, st->BUFFER));  // past the last trace
   EXPECT_TRUE(st.log.contains("RSEG: Cannot read header (SHORTREAD)"));
   EXPECT_EQ(st->BUFFER.SWEEP[1], 0);  // zeros, not the previous trace again
   EXPECT_EQ(st->BUFFER.SWEEP[3], 0);
@@ -137,7 +142,7 @@ TEST(SegyRead, OpenFailuresLeaveStateUnchanged) {
     st->NCAMP = 17;
     st->S_R = 2;
     st->TRACE.SWEEP[1] = 5;
-    READ_SEGY(*st, c.path, 0, 0, 0, 0, true, st->TRACE);
+    EXPECT_FALSE(READ_SEGY(*st, c.path, 0, 0, 0, 0, true, st->TRACE));
     EXPECT_EQ(st.log.lines, c.lines);
     EXPECT_EQ(st->NCAMP, 17);
     EXPECT_EQ(st->S_R, 2);
@@ -146,6 +151,23 @@ TEST(SegyRead, OpenFailuresLeaveStateUnchanged) {
     EXPECT_EQ(st->IN_SEGY->NUM_SHOTS, 0);
     EXPECT_FALSE(st->IN_SEGY->OPENED);
   }
+}
+
+// Opening a cut file names the partial trace it leaves out; extended text headers are noted.
+TEST(SegyRead, TheOpenLogsAPartialLastTraceAndSkippedTextHeaders) {
+  TempDir dir;
+  const auto f3 = segy_test::read_all(std::string(TARVOLIN_FIXTURES) + "/segy/f3.sgy");
+  State st;
+  READ_SEGY(*st, dir.write("cut.sgy", std::vector<std::uint8_t>(f3.begin(), f3.begin() + 42850)), 1, 2, 0, 0, false,
+            st->BUFFER);
+  EXPECT_TRUE(st.log.contains("RSEG: The file ends 250 bytes into trace 101, which is left out; 100 whole traces are "
+                              "read."));
+  EXPECT_EQ(st->NCAMP, 75);
+  EXPECT_EQ(st->S_R, 0.25);
+  State mt;
+  READ_SEGY(*mt, std::string(TARVOLIN_FIXTURES) + "/segy/multi-text.sgy", 1, 2, 0, 0, false, mt->BUFFER);
+  EXPECT_TRUE(mt.log.contains("RSEG: 4 extended text header(s) skipped."));
+  EXPECT_EQ(mt->NCAMP, 1);
 }
 
 TEST(SegyRead, LongTracesAreCappedAtTheBufferAndZeroIntervalKeepsTheRate) {
@@ -359,7 +381,8 @@ TEST(SegyWrite, RunWithoutOutputRowLeavesNoObject) {
 }
 
 // Lost output is never silent: a device that takes no data gives one message for the first
-// failed trace, the number of lost traces and the failed close when the run ends.
+// failed trace, the number of lost traces (those lost in the buffer at the close too) and the
+// failed close when the run ends.
 TEST(SegyWrite, FailedWritesAreReported) {
   if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
   const struct { int traces; bool trace_error; } cases[] = {{1, false}, {40, true}};
@@ -377,9 +400,55 @@ TEST(SegyWrite, FailedWritesAreReported) {
           l.rfind("WSEG: Cannot write header (SHORTWRITE)", 0) == 0)
         ++trace_errors;
     EXPECT_EQ(trace_errors, c.trace_error ? 1 : 0) << c.traces;
-    bool counted = false;
-    for (const auto& l : st.log.lines)
-      if (l.find("trace(s) could not be written to \"/dev/full\".") != std::string::npos) counted = true;
-    EXPECT_EQ(counted, c.trace_error) << c.traces;
+    const std::string n = std::to_string(c.traces);
+    EXPECT_TRUE(st.log.contains("WSEG: " + n + " of " + n + " trace(s) could not be written to \"/dev/full\" (from trace "
+                                "1 on)."))
+        << c.traces;
   }
+}
+
+// A disk that fills part-way (a file size limit, with SIGXFSZ ignored so that the write fails
+// instead): the log counts the traces really lost, though the loss shows only when a buffer is
+// flushed, and the file holds the whole traces before them.
+TEST(SegyWrite, ADiskFullPartWayCountsTheTracesLost) {
+  TempDir dir;
+  const std::string path = dir.file("out.sgy");
+  const long long trace = 240 + 8000 * 4;
+  const long long limit = 3600 + 7 * trace + 1000;  // 7 whole traces and part of the 8th
+  int fds[2];
+  ASSERT_EQ(::pipe(fds), 0);
+  const pid_t pid = ::fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    ::close(fds[0]);
+    std::signal(SIGXFSZ, SIG_IGN);
+    const rlimit lim{rlim_t(limit), rlim_t(limit)};
+    ::setrlimit(RLIMIT_FSIZE, &lim);
+    State st;
+    st->S_R = 1;
+    st->NCAMP = 8000;
+    PROCESSING_STARTING(*st);
+    for (int sh = 1; sh <= 200; ++sh) WRITE_SEGY(*st, path, 5, 0, sh, 0, 0, st->TRACE);
+    PROCESSING_ENDING(*st);
+    std::string all;
+    for (const auto& l : st.log.lines) all += l + "\n";
+    (void)!::write(fds[1], all.data(), all.size());
+    ::_exit(0);
+  }
+  ::close(fds[1]);
+  std::string log;
+  char buf[4096];
+  for (ssize_t r; (r = ::read(fds[0], buf, sizeof buf)) > 0;) log.append(buf, std::size_t(r));
+  ::close(fds[0]);
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  EXPECT_NE(log.find("WSEG: 193 of 200 trace(s) could not be written to \"" + path + "\" (from trace 8 on)."),
+            std::string::npos)
+      << log;
+  EXPECT_EQ(std::filesystem::file_size(path), std::uintmax_t(limit));
+  TSEGYFile back;
+  back.SETFILENAME(path);
+  ASSERT_EQ(back.OPENFORREADING(1), "");
+  EXPECT_EQ(back.NUM_SHOTS, 7);
 }

@@ -44,31 +44,42 @@ TEST(TimeWindow, CountAndOffsetTable) {
   }
 }
 
+// `d` as an earlier shot and its processing left it: every entry written.
+void dirty(DATAREA& d) {
+  d.SWEEP.fill(-1);
+  d.WRITTEN = MAX_TRACE_SAMPLES;
+}
+
 TEST(TimeWindow, CopiesToBufferIndex32767WhateverTheWindowAndNeverPast) {
   segy_test::State st;
   fill_ramp(st->BUFFER);
-  st->TRACE.SWEEP.fill(-1);
+  dirty(st->TRACE);
   st->S_R = 8;
   APPLY_TIME_WIN(*st, st->BUFFER, st->TRACE, 100, 350);  // f = 800, 2000 samples
   EXPECT_EQ(st->TRACE.SWEEP[2000], 2800);
   // The samples after the window come along, up to BUFFER index 32767.
   EXPECT_EQ(st->TRACE.SWEEP[2001], 2801);
   EXPECT_EQ(st->TRACE.SWEEP[32767 - 800], 32767);
-  EXPECT_EQ(st->TRACE.SWEEP[32767 - 800 + 1], -1);
+  // What the copy does not reach is 0, to the end of the array; index 0 is never touched.
+  EXPECT_EQ(st->TRACE.SWEEP[32767 - 800 + 1], 0);
+  EXPECT_EQ(st->TRACE.SWEEP[MAX_TRACE_SAMPLES], 0);
   EXPECT_EQ(st->TRACE.SWEEP[0], -1);
+  EXPECT_EQ(st->TRACE.WRITTEN, 32767 - 800);
   // A long window near the limit stops at BUFFER index 32767.
-  st->TRACE.SWEEP.fill(-1);
+  dirty(st->TRACE);
   APPLY_TIME_WIN(*st, st->BUFFER, st->TRACE, 100, 5000);
   EXPECT_EQ(st->NCAMP, MAXSAM);
   EXPECT_EQ(st->TRACE.SWEEP[32767 - 800], 32767);
-  EXPECT_EQ(st->TRACE.SWEEP[32767 - 800 + 1], -1);
-  // A start beyond the trace limit leaves the trace as it is.
-  st->TRACE.SWEEP.fill(-1);
+  EXPECT_EQ(st->TRACE.SWEEP[32767 - 800 + 1], 0);
+  // A start beyond the trace limit takes nothing from it: the window is all zeros.
+  dirty(st->TRACE);
   APPLY_TIME_WIN(*st, st->BUFFER, st->TRACE, 4096, 5000);  // f = 32768
-  EXPECT_EQ(st->TRACE.SWEEP[1], -1);
+  EXPECT_EQ(st->TRACE.SWEEP[1], 0);
+  EXPECT_EQ(st->TRACE.SWEEP[MAX_TRACE_SAMPLES], 0);
+  dirty(st->TRACE);
   APPLY_TIME_WIN(*st, st->BUFFER, st->TRACE, 32766.0 / 8, 5000);  // f = 32766: one sample
   EXPECT_EQ(st->TRACE.SWEEP[1], 32767);
-  EXPECT_EQ(st->TRACE.SWEEP[2], -1);
+  EXPECT_EQ(st->TRACE.SWEEP[2], 0);
   // A window longer than the trace read copies the BUFFER entries after it as they stand.
   fill_ramp(st->BUFFER);
   st->S_R = 1;
@@ -80,8 +91,9 @@ TEST(TimeWindow, CopiesToBufferIndex32767WhateverTheWindowAndNeverPast) {
   EXPECT_EQ(st->BUFFER.SWEEP[100], 101);
 }
 
-// With the count of samples the reader delivered, the copy covers the window and the rest of
-// the trace read after it, at most to BUFFER index 32767; later entries keep their values.
+// With the count of samples the reader delivered, the copy covers the trace read from the window
+// start on, at most to BUFFER index 32767; every later entry is 0, also inside a window that is
+// longer than the trace (the buffer's entries there are an earlier trace's).
 TEST(TimeWindow, ADeliveredCountEndsTheCopyAfterTheWindowAndTheTraceRead) {
   const struct {
     double start, end;
@@ -90,8 +102,9 @@ TEST(TimeWindow, ADeliveredCountEndsTheCopyAfterTheWindowAndTheTraceRead) {
   } cases[] = {
       {100, 350, 4000, 3200},   // f = 800: the trace's samples after the window come along
       {100, 350, 2800, 2000},   // the trace ends with the window
-      {100, 350, 1000, 2000},   // shorter than the window: the window is copied as it stands
-      {100, 350, 0, 2000},      // nothing delivered (a failed read): the window still is
+      {100, 350, 1000, 200},    // shorter than the window: the rest of the window is 0
+      {100, 350, 0, 0},         // nothing delivered: the whole window is 0
+      {100, 350, 700, 0},       // the trace ends before the window starts
       {0, 250, 65532, 32767},   // a long trace stops at BUFFER index 32767
       {100, 350, 65532, 32767 - 800},
       {10, 5, 3000, 2920},      // empty window: the trace after f = 80
@@ -101,38 +114,43 @@ TEST(TimeWindow, ADeliveredCountEndsTheCopyAfterTheWindowAndTheTraceRead) {
     segy_test::State st;
     fill_ramp(st->BUFFER);
     st->BUFFER.FILLED = c.filled;
-    st->TRACE.SWEEP.fill(-1);
+    dirty(st->TRACE);
     st->S_R = 8;
     APPLY_TIME_WIN(*st, st->BUFFER, st->TRACE, c.start, c.end);
     const int f = int(std::nearbyint(std::max(0.0, c.start * 8)));
-    EXPECT_EQ(st->TRACE.SWEEP[std::size_t(c.copied)], c.copied + f);
-    EXPECT_EQ(st->TRACE.SWEEP[std::size_t(c.copied) + 1], -1);
-    EXPECT_EQ(st->TRACE.SWEEP[1], 1 + f);
+    if (c.copied > 0) {
+      EXPECT_EQ(st->TRACE.SWEEP[std::size_t(c.copied)], c.copied + f);
+      EXPECT_EQ(st->TRACE.SWEEP[1], 1 + f);
+    }
+    for (int m = c.copied + 1; m <= MAX_TRACE_SAMPLES; ++m) ASSERT_EQ(st->TRACE.SWEEP[std::size_t(m)], 0) << m;
+    EXPECT_EQ(st->TRACE.WRITTEN, c.copied);
   }
 }
 
 // Traces of several lengths read from a file and windowed at 100..350 ms: after every shot the
-// trace equals what a copy of the whole buffer up to index 32767 gives, though only the trace
-// read is copied; a positive static shift therefore brings in the shot's own later samples.
-TEST(TimeWindow, TracesReadFromAFileMatchTheCopyOfTheWholeBuffer) {
+// trace is the shot's own samples from the window start on and zeros after them, whatever the
+// longer traces before it left; a positive static shift therefore brings in the shot's own
+// later samples and nothing of another shot.
+TEST(TimeWindow, TracesReadFromAFileAreTheirOwnSamplesThenZeros) {
   segy_test::TempDir dir;
   segy_test::SegyBytes b(3, 125);
   const int lengths[] = {4000, 2500, 4000, 900, 3300};
   for (int t = 0; t < 5; ++t) {
-    std::vector<int> v(std::size_t(lengths[t]));
+    std::vector<int> v(static_cast<std::size_t>(lengths[t]));
     for (int i = 0; i < lengths[t]; ++i) v[std::size_t(i)] = (t + 1) * 5000 + i % 4999;
     b.add_int16_trace(v, 125);
   }
   const std::string path = dir.write("lengths.sgy", b.bytes);
   segy_test::State st;
-  auto whole = std::make_unique<DATAREA>();  // the trace by a copy of the whole buffer
+  auto whole = std::make_unique<DATAREA>();  // the shot's samples after f = 800, then zeros
   for (int t = 0; t < 5; ++t) {
     SCOPED_TRACE(t);
     READ_SEGY(*st, path, 1, 6, 100, 350, false, st->BUFFER);
     ASSERT_EQ(st->BUFFER.FILLED, lengths[t]);
     APPLY_TIME_WIN(*st, st->BUFFER, st->TRACE, 100, 350);
     ASSERT_EQ(st->NCAMP, 2000);
-    for (int m = 1; m <= 32767 - 800; ++m) whole->SWEEP[std::size_t(m)] = st->BUFFER.SWEEP[std::size_t(m + 800)];
+    for (int m = 1; m <= 32767 - 800; ++m)
+      whole->SWEEP[std::size_t(m)] = m + 800 <= lengths[t] ? st->BUFFER.SWEEP[std::size_t(m + 800)] : 0.0;
     for (int m = 1; m < REALARRAY_SIZE; ++m)
       ASSERT_EQ(st->TRACE.SWEEP[std::size_t(m)], whole->SWEEP[std::size_t(m)]) << m;
     if (lengths[t] >= 2812) {

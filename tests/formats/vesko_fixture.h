@@ -12,6 +12,7 @@
 #include <vector>
 
 #include <gtest/gtest.h>
+#include "support/temp_cleanup.h"
 
 namespace vesko_fixture {
 
@@ -114,6 +115,7 @@ inline std::string temp_dir() {
            (std::string("tarvolin_") + info->test_suite_name() + "_" + info->name());
   std::filesystem::remove_all(d);
   std::filesystem::create_directories(d);
+  test_support::remove_at_exit(d);
   return d.string();
 }
 

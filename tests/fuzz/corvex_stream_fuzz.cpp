@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "fuzz_support.h"
 #include "tools/segy/corvex.h"
 
 namespace {
@@ -53,11 +54,8 @@ Run run(const std::vector<std::string>& args, std::FILE* in, const std::string& 
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size < 1 || size > (1u << 20)) return 0;
-    static const std::string dir = [] {
-        char tmpl[] = "/tmp/corvex_stream_fuzz_XXXXXX";
-        const char* d = mkdtemp(tmpl);
-        return std::string(d ? d : "/tmp");
-    }();
+    static const std::string& dir = fuzz_support::scratch_dir();
+    if (dir.empty()) return 0;
     const std::string input = dir + "/in.sgy", streamed = dir + "/streamed.sgy", general = dir + "/general.sgy";
     // The first byte picks the options; the rest is the file.
     static const std::vector<std::vector<std::string>> option_sets = {

@@ -6,9 +6,8 @@
 #include <memory>
 #include <string>
 
-#include <unistd.h>
-
 #include "formats/errors.h"
+#include "fuzz_support.h"
 #include "formats/trace_state.h"
 #include "processing/curves.h"
 #include "processing/processing_state.h"
@@ -16,11 +15,8 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   static const auto st = std::make_unique<tarvolin::TraceState>();
   static const auto ps = std::make_unique<tarvolin::ProcessingState>();
-  static const std::string path = "/tmp/tarvolin_curve_fuzz_" + std::to_string(getpid()) + ".MUT";
-  std::FILE* f = std::fopen(path.c_str(), "wb");
-  if (!f) return 0;
-  std::fwrite(data, 1, size, f);
-  std::fclose(f);
+  static const std::string path = fuzz_support::scratch_file("curve.MUT");
+  if (!fuzz_support::write_file(path, data, size)) return 0;
   try {
     tarvolin::INIT_MUTE_ARRAY(*st, *ps, 1 + static_cast<int>(size % 50), path);
   } catch (const tarvolin::TarvolinError&) {

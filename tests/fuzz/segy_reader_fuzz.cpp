@@ -11,18 +11,15 @@
 #include "formats/segy_run_io.h"
 #include "formats/time_window.h"
 #include "formats/trace_state.h"
+#include "fuzz_support.h"
 
 using namespace tarvolin;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   static auto st = std::make_unique<TraceState>();
-  // The input goes through a real file (the reader opens paths); memory-backed when possible.
-  static const std::string path = std::string(::access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp") +
-                                  "/tarvolin_segy_fuzz_" + std::to_string(::getpid()) + ".sgy";
-  std::FILE* f = std::fopen(path.c_str(), "wb");
-  if (!f) return 0;
-  std::fwrite(data, 1, size, f);
-  std::fclose(f);
+  // The input goes through a real file (the reader opens paths).
+  static const std::string path = fuzz_support::scratch_file("input.sgy");
+  if (!fuzz_support::write_file(path, data, size)) return 0;
 
   if (!st->IN_SEGY) st->IN_SEGY = std::make_unique<TSEGYFile>();
   st->IN_SEGY->CLOSE();

@@ -4,9 +4,9 @@
 #include <cstdio>
 #include <memory>
 #include <string>
-#include <unistd.h>
 
 #include "formats/errors.h"
+#include "fuzz_support.h"
 #include "formats/trace_state.h"
 #include "formats/vesko.h"
 
@@ -16,13 +16,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (size < 3) return 0;
   const bool v05 = data[0] & 1;
   const int startsweep = static_cast<std::int16_t>(data[1] | (data[2] << 8));
-  static const std::string path = "/tmp/tarvolin_vesko_fuzz_" + std::to_string(getpid()) + (v05 ? ".D05" : ".D02");
-  {
-    std::FILE* f = std::fopen(path.c_str(), "wb");
-    if (!f) return 0;
-    std::fwrite(data + 3, 1, size - 3, f);
-    std::fclose(f);
-  }
+  const std::string path = fuzz_support::scratch_file(v05 ? "vesko.D05" : "vesko.D02");
+  if (!fuzz_support::write_file(path, data + 3, size - 3)) return 0;
   static auto st = std::make_unique<TraceState>();
   st->INFILENAME = path;
   try {

@@ -104,7 +104,7 @@ TEST(OpenCommands, TheOpenDialogOffersTheInputFormats) {
 
 TEST(OpenCommands, ExtensionsChooseTheBranch) {
   struct Case { const char* name; bool segy_dialog; };
-  const Case cases[] = {{"a.Seg", true}, {"b.sgy", true}, {"c.SEG", true}, {"d.dat", false}};
+  const Case cases[] = {{"a.Seg", true}, {"b.sgy", true}, {"c.SEG", true}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     Fixture f;
@@ -118,6 +118,50 @@ TEST(OpenCommands, ExtensionsChooseTheBranch) {
     EXPECT_EQ(f.w->Edit2->text(), QString("File Name: ") + c.name);
     EXPECT_EQ(f.segy()->Z_scaler.ItemIndex(), 0);
     EXPECT_FALSE(f.segy()->ChangeBox->isChecked());
+  }
+}
+
+// After a run, a file that no reader takes (or whose reader has not landed) is refused with a
+// message naming it and the extensions read: the input is closed and GO stays off, so the old
+// trace is never run again under the new name.
+TEST(OpenCommands, AnUnreadableFileIsRefusedAndClosesTheInput) {
+  struct Case { const char* name; const char* says; };
+  const Case cases[] = {{"ld0042_file_00018.sgy_first_trace", "no reader takes the extension"},
+                        {"noext", "without an extension"},
+                        {"s.dat", "SEG-2 shot records cannot be read yet"},
+                        {"s.sg2", "SEG-2 shot records cannot be read yet"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Fixture f;
+    const std::string line = f.file("line.sgy");
+    write_segy(line, 5, 50, [](int t, int i) { return 1000.0 * (t + 1) + i; });
+    f.open(line);
+    QTest::mouseClick(f.segy()->OKbutt, Qt::LeftButton);
+    QTest::mouseClick(f.shots()->OK, Qt::LeftButton);
+    ASSERT_TRUE(f.w->Playbutt->isEnabled());
+    QTest::mouseClick(f.w->Playbutt, Qt::LeftButton);
+    f.dlg->messages.clear();
+    const QString log_before = f.w->LogMemo->toPlainText();
+
+    const std::string other = f.file(c.name);
+    write_segy(other, 60, 50, [](int, int) { return 7.0; });
+    f.open(other);
+    ASSERT_EQ(f.dlg->messages.size(), 1);
+    const QString msg = f.dlg->messages[0];
+    EXPECT_TRUE(msg.contains(c.name)) << msg.toStdString();
+    EXPECT_TRUE(msg.contains(c.says)) << msg.toStdString();
+    EXPECT_TRUE(msg.contains("Extensions read: .SEG, .SGY, .D02, .D05, .TXT, .BIN, .XTF.")) << msg.toStdString();
+    EXPECT_EQ(f.w->Edit2->text(), msg);
+    EXPECT_FALSE(f.w->Playbutt->isEnabled());
+    EXPECT_FALSE(f.w->Shots1->isEnabled());
+    EXPECT_FALSE(f.st->INFILEOPEN);
+    EXPECT_EQ(f.st->INFILENAME, "");
+    EXPECT_FALSE(f.segy()->isVisible());
+    // A GO that still came (a script, a stale button) reads nothing and claims no success.
+    f.w->PlayButtClick();
+    const QString added = f.w->LogMemo->toPlainText().mid(log_before.size());
+    EXPECT_FALSE(added.contains("Normal Completion")) << added.toStdString();
+    EXPECT_TRUE(added.contains("No trace was read")) << added.toStdString();
   }
 }
 
@@ -136,13 +180,15 @@ TEST(OpenCommands, SegyOkCountsTracesAndProposesTheRange) {
   EXPECT_EQ(f.shots()->Label1->text(), "File:  line500.sgy");
   EXPECT_EQ(f.shots()->Label2->text(), "Total: 500");
   EXPECT_EQ(f.shots()->StartShot->value(), 1);
-  EXPECT_EQ(f.shots()->EndShot->value(), 500);
+  // A run stops before EndShot: the proposal takes in the last trace.
+  EXPECT_EQ(f.shots()->EndShot->value(), 501);
   EXPECT_FALSE(f.w->Playbutt->isEnabled());
   QTest::mouseClick(f.shots()->OK, Qt::LeftButton);
-  EXPECT_EQ(f.st->SHOTNUM, 499);
+  EXPECT_EQ(f.st->SHOTNUM, 500);
   EXPECT_TRUE(f.w->Playbutt->isEnabled());
   EXPECT_FALSE(f.shots()->isVisible());
   EXPECT_TRUE(f.w->Shots1->isEnabled());
+  // The open flow enables the navigation extraction.
   EXPECT_TRUE(f.w->ExtractNAV1->isEnabled());
 }
 
@@ -315,6 +361,19 @@ TEST(OpenCommands, FailedSegyOpenIsVisible) {
   EXPECT_FALSE(f.w->Playbutt->isEnabled());
 }
 
+// A file of headers only (text.sgy: 3,600 bytes) says that it holds no trace; no "Total: 0".
+TEST(OpenCommands, ASegyFileWithoutTracesSaysSo) {
+  Fixture f;
+  f.open(std::string(TARVOLIN_FIXTURES) + "/segy/text.sgy");
+  QTest::mouseClick(f.segy()->OKbutt, Qt::LeftButton);
+  ASSERT_EQ(f.dlg->messages.size(), 1);
+  EXPECT_EQ(f.dlg->messages[0], "\"text.sgy\" holds no trace.");
+  EXPECT_EQ(f.w->Edit2->text(), f.dlg->messages[0]);
+  EXPECT_FALSE(f.shots()->isVisible());
+  EXPECT_FALSE(f.st->INFILEOPEN);
+  EXPECT_FALSE(f.w->Playbutt->isEnabled());
+}
+
 TEST(OpenCommands, SegyCancelClearsTheInput) {
   Fixture f;
   const std::string path = f.file("x.sgy");
@@ -381,7 +440,7 @@ TEST(WaterDepth, MultipingShowsTheDialogAndItsValueIsTakenOnClose) {
   f.segy()->Z_scaler.buttons->button(1)->click();
   EXPECT_EQ(f.st->SEGY_OPTIONS.Z_scaler, 1);
   ASSERT_TRUE(wd->isVisible());
-  for (const char* bad : {"abc", "0", "12.5", ""}) {
+  for (const char* bad : {"abc", "-3", "12.5", ""}) {
     SCOPED_TRACE(bad);
     f.dlg->messages.clear();
     wd->wdepth->setText(bad);
@@ -390,6 +449,13 @@ TEST(WaterDepth, MultipingShowsTheDialogAndItsValueIsTakenOnClose) {
     EXPECT_TRUE(wd->isVisible());
     EXPECT_EQ(f.st->WATER_DEPTH, 0);
   }
+  // Its own default 0 is accepted.
+  f.dlg->messages.clear();
+  wd->wdepth->setText("0");
+  wd->close();
+  EXPECT_TRUE(f.dlg->messages.isEmpty());
+  EXPECT_FALSE(wd->isVisible());
+  wd->show();
   wd->wdepth->setText("1000");
   // Closing the SEG-Y dialog closes the water-depth dialog and takes its value.
   QTest::mouseClick(f.segy()->OKbutt, Qt::LeftButton);
@@ -434,10 +500,10 @@ TEST(AsciiDialog, RateIsCheckedThenTheShotDialogShowsTheTable) {
   EXPECT_EQ(f.shots()->Label1->text(), QString::fromStdString("File:  " + f.file("t.txt")));
   EXPECT_EQ(f.shots()->Label2->text(), "Total: 12");
   EXPECT_EQ(f.shots()->StartShot->value(), 1);
-  EXPECT_EQ(f.shots()->EndShot->value(), 12);
+  EXPECT_EQ(f.shots()->EndShot->value(), 13);
   // The shot dialog's OK then takes the rate with its code.
   QTest::mouseClick(f.shots()->OK, Qt::LeftButton);
-  EXPECT_EQ(f.st->SHOTNUM, 11);
+  EXPECT_EQ(f.st->SHOTNUM, 12);
   EXPECT_EQ(f.st->FIRSTRECORD.SAMPFREQIDX, 5);
 }
 

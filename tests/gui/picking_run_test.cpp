@@ -37,10 +37,10 @@ namespace {
 struct RunWindow : tarvolin_test::TestProgram {
 
   // 100 traces of 1000 samples at 250 us written by segyio, opened with the proposed range, run.
-  bool run_line(int rep) {
+  bool run_line(int rep, const std::string& pattern = "spike:501:32767") {
     const QString path = work + "/line.sgy";
     const std::string cmd = "/usr/bin/python3 '" + std::string(TARVOLIN_TEST_SOURCE_DIR) + "/write_test_segy.py' '" +
-                            path.toStdString() + "' 100 1000 250 'spike:501:32767'";
+                            path.toStdString() + "' 100 1000 250 '" + pattern + "'";
     if (std::system(cmd.c_str()) != 0) return false;
     f().StartSweep->setValue(0);
     f().EndSweep->setValue(250);
@@ -68,14 +68,15 @@ TEST(PickingAfterARun, ReadoutPickAndThicknessThroughTheMouse) {
   RunWindow x;
   ASSERT_TRUE(x.run_line(2));
   TKelvoraForm& f = x.f();
-  EXPECT_EQ(f.Display.size(), QSize(99 * 2 + 100, 499 + 100));
+  EXPECT_EQ(f.Display.size(), QSize(100 * 2 + 100, 499 + 100));  // the proposed range runs every trace
   ASSERT_TRUE(f.DisplayView->isEnabled());
   // The spike at sample 501 of 1000 lies on picture row 300.
   EXPECT_LT(qGray(f.Display.pixel(60, 300)), 128);
   EXPECT_GT(qGray(f.Display.pixel(60, 302)), 128);
 
-  x.mouse(QEvent::MouseMove, Qt::NoButton, 52, 150);
-  EXPECT_EQ(f.StatusPanel[0]->text(), "Image: (52, 150)");
+  // Column 53 is where the run drew shot 2 (Rep 2: shot 1 fills 51 and 52).
+  x.mouse(QEvent::MouseMove, Qt::NoButton, 53, 150);
+  EXPECT_EQ(f.StatusPanel[0]->text(), "Image: (53, 150)");
   EXPECT_TRUE(f.StatusPanel[1]->text().startsWith("Shot :2   TWT  :50.100 msec   Dpt  :37.575 m  Sam  :200   Amp  :"))
       << f.StatusPanel[1]->text().toStdString();
   // The run put shot 2's position text in the store.
@@ -85,8 +86,8 @@ TEST(PickingAfterARun, ReadoutPickAndThicknessThroughTheMouse) {
   f.CreateaNotebook1->trigger();
   TNotesForm* nb = f.notes_form();
   ASSERT_TRUE(nb->isVisible());
-  x.mouse(QEvent::MouseButtonPress, Qt::LeftButton, 52, 150);
-  x.mouse(QEvent::MouseButtonRelease, Qt::LeftButton, 52, 150);
+  x.mouse(QEvent::MouseButtonPress, Qt::LeftButton, 53, 150);
+  x.mouse(QEvent::MouseButtonRelease, Qt::LeftButton, 53, 150);
   EXPECT_EQ(nb->Memo1->toPlainText(), "2 50.100");
 
   // Right-button drag from the top row down to 50.1 ms.
@@ -108,6 +109,38 @@ TEST(PickingAfterARun, ReadoutPickAndThicknessThroughTheMouse) {
   EXPECT_EQ(f.DisplayPopup->actions(), (QList<QAction*>{f.Copy1, f.Cut1, f.paste1}));
   f.DisplayPopup->hide();
   EXPECT_EQ(nb->Memo1->toPlainText(), "2 50.100");
+}
+
+// Odd shots are drawn dark, even ones white: each block of Rep equal columns is one shot, and
+// the readout and the pick there name that shot, for Rep 1 and 3.
+TEST(PickingAfterARun, TheColumnsOfAShotReadAndPickThatShot) {
+  for (const int rep : {1, 3}) {
+    SCOPED_TRACE(rep);
+    RunWindow x;
+    ASSERT_TRUE(x.run_line(rep, "alt:20000"));
+    TKelvoraForm& f = x.f();
+    x.dlg->file_answers.push_back({{x.work + "/DGT-MUT/picks.MUT"}, 1});
+    f.CreateaNotebook1->trigger();
+    int shot = 0, in_block = 0;
+    QRgb block = 0;
+    for (int col = 51; col <= 50 + 100 * rep; ++col) {
+      const QRgb c = f.Display.pixel(col, 300);
+      if (in_block == 0 || c != block) {
+        ASSERT_TRUE(in_block == 0 || in_block == rep) << "column " << col;
+        ++shot;
+        block = c;
+        in_block = 0;
+      }
+      ++in_block;
+      x.mouse(QEvent::MouseMove, Qt::NoButton, col, 300);
+      ASSERT_EQ(x.p->ctx.readout.SH, shot) << "column " << col;
+    }
+    EXPECT_EQ(shot, 100);
+    // A click on the last column of shot 7 picks shot 7.
+    x.mouse(QEvent::MouseButtonPress, Qt::LeftButton, 50 + 7 * rep, 300);
+    x.mouse(QEvent::MouseButtonRelease, Qt::LeftButton, 50 + 7 * rep, 300);
+    EXPECT_TRUE(f.notes_form()->Memo1->toPlainText().startsWith("7 ")) << f.notes_form()->Memo1->toPlainText().toStdString();
+  }
 }
 
 // The pen the notebook set for picks (colour, width, style) belongs to the old picture: the next

@@ -72,19 +72,24 @@ TEST(Picking, StatusPanelsFollowTheMouse) {
   Fixture x;
   x.after_run(1, 101, 2, 499);
   x.p->ctx.st->POSITION_BUFFER[2] = "2 2005 100 7 30 15 44.50000000 12.25000000";
-  x.f().DisplayMouseMove(52, 150);
-  EXPECT_EQ(x.f().StatusPanel[0]->text(), "Image: (52, 150)");
+  x.f().DisplayMouseMove(53, 150);
+  EXPECT_EQ(x.f().StatusPanel[0]->text(), "Image: (53, 150)");
   EXPECT_TRUE(x.f().StatusPanel[1]->text().startsWith("Shot :2   TWT  :50.100 msec   Dpt  :37.575 m  Sam  :200   Amp  :"))
       << x.f().StatusPanel[1]->text().toStdString();
   EXPECT_EQ(x.f().StatusPanel[2]->text(), "2 2005 100 7 30 15 44.50000000 12.25000000");
+  // The panels are wide enough for their texts: the amplitude at the end of panel 1 shows.
+  for (int i = 0; i < 2; ++i) {
+    const QLabel* panel = x.f().StatusPanel[i];
+    EXPECT_GE(panel->minimumWidth(), panel->fontMetrics().horizontalAdvance(panel->text())) << i;
+  }
   // No readout before a run has ended, nor while GO is disabled.
   x.f().CAN_MEASURE = false;
   x.f().DisplayMouseMove(60, 150);
-  EXPECT_EQ(x.f().StatusPanel[0]->text(), "Image: (52, 150)");
+  EXPECT_EQ(x.f().StatusPanel[0]->text(), "Image: (53, 150)");
   x.f().CAN_MEASURE = true;
   x.f().Playbutt->setEnabled(false);
   x.f().DisplayMouseMove(60, 150);
-  EXPECT_EQ(x.f().StatusPanel[0]->text(), "Image: (52, 150)");
+  EXPECT_EQ(x.f().StatusPanel[0]->text(), "Image: (53, 150)");
 }
 
 TEST(Picking, LeftClickAppendsToAMutNotebookAndRightDragMeasures) {
@@ -98,15 +103,15 @@ TEST(Picking, LeftClickAppendsToAMutNotebookAndRightDragMeasures) {
   EXPECT_EQ(nb->windowTitle(), "line1.MUT");
   EXPECT_EQ(nb->StatusPanel->text(), "line1.MUT");  // a new file
 
-  x.f().DisplayMouseMove(52, 150);
-  x.f().DisplayMouseDown(Qt::LeftButton, 52, 150);
+  x.f().DisplayMouseMove(53, 150);
+  x.f().DisplayMouseDown(Qt::LeftButton, 53, 150);
   x.f().DisplayMouseUp();
   EXPECT_EQ(memo_lines(nb->Memo1), QStringList{"2 50.100"});
   EXPECT_EQ(x.p->ctx.readout.PICKCOUNTER, 1);
   EXPECT_EQ(x.p->ctx.readout.NOTECOUNT, 0);
   // The pick mark is drawn at the click.
-  EXPECT_EQ(x.f().Display.pixelColor(52, 150), QColor(Qt::black));
-  EXPECT_EQ(x.f().Display.pixelColor(55, 150), QColor(Qt::black));
+  EXPECT_EQ(x.f().Display.pixelColor(53, 150), QColor(Qt::black));
+  EXPECT_EQ(x.f().Display.pixelColor(56, 150), QColor(Qt::black));
 
   // Below the last row: no pick.
   x.f().DisplayMouseMove(60, 560);
@@ -143,7 +148,8 @@ TEST(Picking, HiddenNotebookAndNoMappingMakeNoPick) {
   EXPECT_EQ(x.f().Display, before);
 }
 
-// The plot area's edges: columns 50 to 50 + PROF_WIDTH - 1, rows 50 to 50 + PROF_HEIGHT.
+// The plot area's edges: columns 51 to 50 + PROF_WIDTH (where the run draws), rows 50 to
+// 50 + PROF_HEIGHT; the edge columns pick the first and the last shot.
 TEST(Picking, OnlyClicksInsideThePlotAreaPick) {
   Fixture x;
   x.after_run(1, 101, 2, 499);  // PROF_WIDTH 200, PROF_HEIGHT 499
@@ -153,8 +159,8 @@ TEST(Picking, OnlyClicksInsideThePlotAreaPick) {
     bool pick;
     int shot;
   };
-  const Case cases[] = {{50, 50, true, 1},     {249, 549, true, 100}, {250, 300, false, 0},
-                        {49, 300, false, 0},   {100, 49, false, 0},   {100, 550, false, 0}};
+  const Case cases[] = {{51, 50, true, 1},     {250, 549, true, 100}, {251, 300, false, 0},
+                        {50, 300, false, 0},   {100, 49, false, 0},   {100, 550, false, 0}};
   int picks = 0;
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.x) + "," + std::to_string(c.y));
@@ -177,17 +183,17 @@ TEST(Picking, InteractiveMappingPicksWithoutANotebook) {
   x.p->ctx.st->LONLATBUFFER[2] = {12.25, 44.5};
   x.f().TwoDCheck->setChecked(true);
   const QImage before = x.f().Display.copy();
-  x.f().DisplayMouseMove(52, 150);
-  x.f().DisplayMouseDown(Qt::LeftButton, 52, 150);
+  x.f().DisplayMouseMove(53, 150);
+  x.f().DisplayMouseDown(Qt::LeftButton, 53, 150);
   x.f().DisplayMouseUp();
   EXPECT_EQ(x.p->ctx.readout.PICKCOUNTER, 1);
   EXPECT_TRUE(x.f().notes_form()->Memo1->toPlainText().isEmpty());
   EXPECT_EQ(x.f().Edit4->text(), "12.25000000 44.50000000 I.M.");
-  EXPECT_EQ(x.f().Display.pixelColor(52, 147), QColor(Qt::black));
+  EXPECT_EQ(x.f().Display.pixelColor(53, 147), QColor(Qt::black));
   // The label lies right of and below the mark.
   bool label = false;
   for (int yy = 153; yy < 175 && !label; ++yy)
-    for (int xx = 55; xx < 75 && !label; ++xx) label = x.f().Display.pixel(xx, yy) != before.pixel(xx, yy);
+    for (int xx = 56; xx < 76 && !label; ++xx) label = x.f().Display.pixel(xx, yy) != before.pixel(xx, yy);
   EXPECT_TRUE(label);
 }
 
@@ -291,6 +297,23 @@ TEST(ProfileImage, SaveWritesThePictureAndAByteExactFrameFile) {
   EXPECT_EQ(x.dlg->messages.size(), 2);
 }
 
+// Without a working directory (its dialog cancelled) the picture and its frame file go to the
+// configuration folder, as the defaults file does.
+TEST(ProfileImage, WithoutAWorkingDirectoryFilesGoToTheConfigurationFolder) {
+  Fixture x;
+  x.after_run(1, 11, 1, 99);
+  x.p->ctx.st->WORKINGDIRNAME.clear();
+  x.p->ctx.st->INFILENAME = "/data/L2.sgy";
+  const QString cfg = x.paths.config_root;
+  x.dlg->file_answers.push_back({{cfg + "/BMP/L2.BMP"}, 1});
+  x.f().Save1->trigger();
+  ASSERT_EQ(x.dlg->file_requests.size(), 1);
+  EXPECT_EQ(x.dlg->file_requests[0].dir, cfg + "/BMP");
+  EXPECT_TRUE(QFile::exists(cfg + "/BMP/L2.BMP"));
+  EXPECT_TRUE(QFile::exists(cfg + "/BND/L2.BND"));
+  EXPECT_TRUE(x.dlg->messages.isEmpty()) << x.dlg->messages.join("; ").toStdString();
+}
+
 // The picture's format follows the extension of the chosen name, as a picture viewer expects it.
 TEST(ProfileImage, TheFormatFollowsTheNameExtension) {
   Fixture x;
@@ -386,5 +409,17 @@ TEST(Wheel, WindowScrollsTheProfileByAFifthAndTheProfileByTheWholeDelta) {
   // Another tab active: the window's handler leaves the profile alone.
   f.PageControl1->setCurrentWidget(f.LogSheet);
   wheel(&f, 120);
+  EXPECT_EQ(bar->value(), 1000);
+  // Over the Bitmaps tab's picture the wheel scrolls that picture, not the hidden profile.
+  f.PageControl1->setCurrentWidget(f.BitmapsSheet);
+  f.Image2 = QImage(400, 4000, QImage::Format_RGB32);
+  f.Image2View->setPixmap(QPixmap::fromImage(f.Image2));
+  f.Image2View->resize(400, 4000);
+  QApplication::processEvents();
+  QScrollBar* bitmap_bar = f.ScrollBox10->verticalScrollBar();
+  ASSERT_GT(bitmap_bar->maximum(), 1000);
+  bitmap_bar->setValue(500);
+  wheel(f.ScrollBox10->viewport(), 120);
+  EXPECT_EQ(bitmap_bar->value(), 380);
   EXPECT_EQ(bar->value(), 1000);
 }

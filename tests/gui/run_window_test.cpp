@@ -205,7 +205,7 @@ TEST(RunWindow, PaletteEdgeLevelsOnTheDisplayedImage) {
 TEST(RunWindow, PositionFromSegyFixesEveryFiveShotsOverTwentyFourTraces) {
   Window x;
   x.open(x.segy(24));
-  ASSERT_EQ(x.st->SHOTNUM, 23);
+  ASSERT_EQ(x.st->SHOTNUM, 24);
   ASSERT_TRUE(x.w->Keep_NAV_BOX->isChecked());
   ASSERT_EQ(x.w->HdrSelect->value(), 5);
   x.go();
@@ -213,7 +213,7 @@ TEST(RunWindow, PositionFromSegyFixesEveryFiveShotsOverTwentyFourTraces) {
   EXPECT_EQ(m->headerData(0, Qt::Horizontal, Qt::DisplayRole).toString(), "Navigation String");
   const char* rows[] = {"1 2024 100 12 0 0 43.50000000 10.25000000",   "5 2024 100 12 0 4 43.50400000 10.25400000",
                         "10 2024 100 12 0 9 43.50900000 10.25900000",  "15 2024 100 12 0 14 43.51400000 10.26400000",
-                        "20 2024 100 12 0 19 43.51900000 10.26900000", "23 2024 100 12 0 22 43.52200000 10.27200000"};
+                        "20 2024 100 12 0 19 43.51900000 10.26900000", "24 2024 100 12 0 23 43.52300000 10.27300000"};
   for (int k = 0; k < 6; ++k) EXPECT_EQ(m->data(m->index(k, 0), Qt::DisplayRole).toString(), rows[k]);
   EXPECT_EQ(m->data(m->index(6, 0), Qt::DisplayRole).toString(), "");
   EXPECT_EQ(x.p->ctx.positioning.NAVCELL, 6);
@@ -225,7 +225,7 @@ TEST(RunWindow, PositionFromSegyFixesEveryFiveShotsOverTwentyFourTraces) {
   EXPECT_TRUE(x.w->Keep_NAV_BOX->isChecked());  // checked again at the end
   // CLEAR keeps the counter and sizes the grid for SHOTNUM + 10 rows.
   QTest::mouseClick(x.w->ClearNavButt, Qt::LeftButton);
-  EXPECT_EQ(m->rowCount(), 23 + 10 - 1);
+  EXPECT_EQ(m->rowCount(), 24 + 10 - 1);
   EXPECT_EQ(m->data(m->index(0, 0), Qt::DisplayRole).toString(), "");
   EXPECT_EQ(x.p->ctx.positioning.NAVCELL, 6);
 }
@@ -277,6 +277,21 @@ TEST(RunWindow, FontCommandsAndDisplayControlsButton) {
   x.controls()->Grid->setValue(4);
   EXPECT_EQ(x.controls()->GridLab->text(), "4");
   EXPECT_EQ(x.p->ctx.display.Grid, 4);
+  // A caption-less tool window that the window manager frames and can move; the DC button
+  // toggles it, and closing it only hides it.
+  const Qt::WindowFlags flags = x.controls()->windowFlags();
+  EXPECT_FALSE(flags & Qt::FramelessWindowHint);
+  EXPECT_EQ(flags & Qt::WindowType_Mask, Qt::Tool);
+  EXPECT_FALSE(flags & Qt::WindowTitleHint);
+  QTest::mouseClick(x.w->SpeedButton1, Qt::LeftButton);
+  EXPECT_FALSE(x.controls()->isVisible());
+  QTest::mouseClick(x.w->SpeedButton1, Qt::LeftButton);
+  ASSERT_TRUE(x.controls()->isVisible());
+  EXPECT_TRUE(x.controls()->close());
+  EXPECT_FALSE(x.controls()->isVisible());
+  QTest::mouseClick(x.w->SpeedButton1, Qt::LeftButton);
+  EXPECT_TRUE(x.controls()->isVisible());
+  EXPECT_EQ(x.p->ctx.display.Grid, 4);  // the same window, with its settings
 }
 
 TEST(RunWindow, TitleLinesOfTheNextRunAreBlackAfterAPickInAnotherColour) {
@@ -339,9 +354,9 @@ TEST(RunWindow, DemoLineShowsItsSeaBottom) {
   x.w->EndSweep->setValue(250);
   x.controls()->NVP->setValue(500);
   x.open(path);
-  ASSERT_EQ(x.st->SHOTNUM, 399);
+  ASSERT_EQ(x.st->SHOTNUM, 400);  // the proposed range takes in the last trace
   x.go();
-  EXPECT_TRUE(x.log().contains("Read 399 Traces"));
+  EXPECT_TRUE(x.log().contains("Read 400 Traces"));
   // Shot 1: the sea bottom at 60 + 12 sin(1/55) + 4 sin(1/13) ms is the darkest row of the column.
   const QImage& b = x.p->ctx.profile.BITMAP;
   int darkest = 0, row = -1;
@@ -351,9 +366,23 @@ TEST(RunWindow, DemoLineShowsItsSeaBottom) {
   }
   const double bottom_ms = 60.0 + 12.0 * std::sin(1 / 55.0) + 4.0 * std::sin(1 / 13.0);
   EXPECT_NEAR(row, 50 + bottom_ms * 499 / 250, 3);
-  EXPECT_EQ(x.p->ctx.positioning.NAVCELL, 81);  // shots 1, 5, 10, ..., 395 and 399
+  EXPECT_EQ(x.p->ctx.positioning.NAVCELL, 81);  // shots 1, 5, 10, ..., 395 and 400
   const char* dir = std::getenv("TARVOLIN_BUILD_DIR");
   x.w->Display.save(QString(dir ? dir : ".") + "/run_demo_profile.png");
+}
+
+// A file of one trace runs with the range the open proposes (1 .. 2) and shows that trace.
+TEST(RunWindow, AOneTraceFileRunsWithTheProposedRange) {
+  Window x;
+  const std::string path = std::string(TARVOLIN_FIXTURES) + "/segy-real/one_trace_year_11.sgy";
+  x.open(path);
+  EXPECT_EQ(x.p->forms.SelectShotsForm->EndShot->value(), 2);
+  EXPECT_TRUE(x.dlg->messages.isEmpty()) << x.dlg->messages.join("\n").toStdString();
+  ASSERT_EQ(x.st->SHOTNUM, 1);
+  ASSERT_TRUE(x.w->Playbutt->isEnabled());
+  x.go();
+  EXPECT_TRUE(x.log().contains("Read 1 Traces\n\nNormal Completion")) << x.log().toStdString();
+  EXPECT_EQ(x.p->ctx.profile.BITMAP.width(), 101);
 }
 
 TEST(RunWindow, RowMapAndGainOnTheDisplayedImage) {

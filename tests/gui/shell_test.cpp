@@ -3,6 +3,8 @@
 
 #include <QAction>
 #include <QDir>
+#include <QLineEdit>
+#include <QSlider>
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -13,6 +15,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "app/ui/display_controls_form.h"
 #include "app/ui/program.h"
 #include "formats/ui/dialog_provider.h"
 #include "support/qt_print.h"
@@ -177,6 +180,9 @@ TEST(Defaults, RepZeroBecomesOneAndABrokenFileStillStarts) {
   dlg.directory_answers.push_back(work);
   Program p(sb.paths);
   EXPECT_EQ(p.ctx.display.PaletteBar, 2);
+  // The display controls name the palette the file set, not the start text of palette 0.
+  EXPECT_EQ(p.forms.DisplayControlsForm->PaletteBar->value(), 2);
+  EXPECT_EQ(p.forms.DisplayControlsForm->Edit1->text(), "+/- gray levels       ");
   EXPECT_EQ(p.ctx.display.Rep, 1);
   EXPECT_EQ(p.ctx.display.Grid, 1);
   EXPECT_EQ(p.ctx.display.ShotFreq, 100);  // built-in for the bad line
@@ -239,6 +245,8 @@ TEST(Session, DialogFoldersAndColourSurviveARestart) {
     p.main_window->dialog_state["OpenDialog1"] = {"/data/lines", 2};
     p.main_window->dialog_state["AsciiFiledialog"] = {"/data/ascii", 1};
     dlg.color_answers.push_back(QColor(10, 20, 30));
+    // The custom colours the user leaves in the dialog are kept.
+    dlg.custom_colors_answer = {"ColorA=1E140A", "ColorB=FFFFFF"};
     p.main_window->Pencolor1->trigger();
     p.main_window->close();
   }
@@ -249,6 +257,17 @@ TEST(Session, DialogFoldersAndColourSurviveARestart) {
   EXPECT_EQ(p.main_window->dialog_state["OpenDialog1"].FilterIndex, 2);
   EXPECT_EQ(p.main_window->dialog_state["AsciiFiledialog"].InitialDir, "/data/ascii");
   EXPECT_EQ(p.main_window->ColorDialog1Color, QColor(10, 20, 30));
+  // ... and given to the dialog after the restart.
+  p.main_window->Pencolor1->trigger();
+  ASSERT_EQ(dlg.custom_colors_given.size(), 1);
+  EXPECT_EQ(dlg.custom_colors_given[0], (QStringList{"ColorA=1E140A", "ColorB=FFFFFF"}));
+  const auto colours = parse_custom_colors({"ColorA=1E140A", "ColorP=0000FF", "ColorQ=000000", "bad", "ColorB=XYZ"});
+  ASSERT_EQ(colours.size(), 2);
+  EXPECT_EQ(colours[0].first, 0);
+  EXPECT_EQ(colours[0].second, QColor(10, 20, 30));
+  EXPECT_EQ(colours[1].first, 15);
+  EXPECT_EQ(colours[1].second, QColor(255, 0, 0));
+  EXPECT_EQ(custom_color_entry(0, QColor(10, 20, 30)), "ColorA=1E140A");
 }
 
 TEST(MainWindow, CaptionStripTabsAndMenus) {

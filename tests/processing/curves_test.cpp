@@ -1,7 +1,9 @@
 // Curve files: loading, interpolation, bounds, and the faults of empty lines and bad records.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <string>
 #include <utility>
 #include <vector>
@@ -105,6 +107,18 @@ TEST(CurveFile, LastRecordZeroLeavesTheTailAtZeroWithoutHanging) {
   EXPECT_DOUBLE_EQ(l.st->MUTEARRAY(40, 1), 0.0);
 }
 
+TEST(CurveFile, RecordsKeepTheirOwnTimes) {
+  // Picks at 125 us: the walk's k * m + q at a record's shot is not always the record's time to
+  // the last bit (here at shots 9 and 11), which can put a row truncating t x 8 one sample
+  // early; every record's time stays as written.
+  const auto dir = scratch_dir();
+  write_file(dir / "p.MUT", "9 3.63\r\n10 43.00\r\n11 0.13\r\n12 43.00\r\n");
+  Loaded l;
+  INIT_MUTE_ARRAY(*l.st, *l.ps, 1, (dir / "p.MUT").string());
+  for (const auto& [shot, time] : {std::pair{9, 3.63}, {10, 43.0}, {11, 0.13}, {12, 43.0}})
+    EXPECT_EQ(l.st->MUTEARRAY(shot, 1), time) << shot;
+}
+
 // The completion walk of the curve format step by step, each step scanning its zero times
 // again: the reference for the loader, which skips a run of zero times it has scanned once.
 std::vector<double> completed_by_the_format(const std::vector<std::pair<int, double>>& records) {
@@ -137,6 +151,12 @@ std::vector<double> completed_by_the_format(const std::vector<std::pair<int, dou
       for (int k = x1; k <= x2; ++k) T(k) = (y1 == y2) ? y2 : double(k) * m + q;
       s += x2 - x1;
     }
+  }
+  // Each record's shot then keeps the record's time where the walk reached it but for rounding.
+  for (auto r = records.rbegin(); r != records.rend(); ++r) {
+    const bool later = std::any_of(records.rbegin(), r, [&](const auto& o) { return o.first == r->first; });
+    if (!later && r->second != 0.0 && std::fabs(T(r->first) - r->second) <= 1e-9 * std::fabs(r->second))
+      T(r->first) = r->second;
   }
   return t;
 }

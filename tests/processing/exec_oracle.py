@@ -105,12 +105,12 @@ def main():
         check(interval == 2 * dt, "resample: interval %d" % interval)
         check(np.allclose(gr, want.astype(np.float32), rtol=0, atol=0), "resample: samples")
 
-        # HBFM 100 subtracts the mean of shots StartShot..EndShot (EndShot = traces + 1: the
-        # pass reads one more trace than exist, which comes back as zeros).
+        # HBFM 100 subtracts the mean of the shots the run processes (EndShot = traces + 1:
+        # every trace, and no read past the last one).
         h = os.path.join(tmp, "h.sgy")
         run(inp, "1|HBFM||100", "2|WSEG|%s|5|1" % h)
         gh, _, _, _ = read_back(h)
-        mean = d.sum(axis=0) / (ntr + 1)
+        mean = d.sum(axis=0) / ntr
         check(np.allclose(gh, (d - mean).astype(np.float32), rtol=0, atol=1e-3), "hbfm: samples")
 
     # RSEG reads a second file through an object of its own: the main input goes on in order.

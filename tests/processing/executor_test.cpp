@@ -387,7 +387,7 @@ TEST_F(Exec, MeanTracePassOverVeskoRecords) {
   const auto dir = scratch_dir();
   VeskoInput v(dir, *st);
   st->shots.StartShot = v.s0 + 1;
-  st->shots.EndShot = v.s0 + 3;
+  st->shots.EndShot = v.s0 + 4;  // the run's shots: s0 + 1 .. s0 + 3
   ps->RMSFLAG = true;
   win.StartSweep = 0;
   READ_VESKO20(*st, 0, 0, st->TRACE);  // the file stands after record 0

@@ -4,9 +4,11 @@ usage: proc_oracles.py <group> <path of proc_oracle_probe>
 Each group runs the probe on generated inputs and compares with an independent
 computation; any mismatch prints the case and exits with status 1.
 """
+import atexit
 import os
 import subprocess
 import sys
+import shutil
 import tempfile
 
 import numpy as np
@@ -15,6 +17,7 @@ import scipy.signal
 
 PROBE = sys.argv[2]
 WORK = tempfile.mkdtemp(prefix="proc_oracle_")
+atexit.register(shutil.rmtree, WORK, ignore_errors=True)
 FAILURES = []
 
 

@@ -10,11 +10,14 @@
 #include <iterator>
 #include <memory>
 #include <string>
+
+#include <unistd.h>
 #include <vector>
 
 #include "formats/limits.h"
 #include "formats/trace_state.h"
 #include "processing/processing_state.h"
+#include "support/temp_cleanup.h"
 
 namespace tarvolin::seqtest {
 
@@ -31,16 +34,35 @@ void fill(DATAREA& t, int n, F f) {
   for (int i = 1; i <= n; ++i) t.SWEEP[static_cast<std::size_t>(i)] = f(i);
 }
 
-// A folder of its own under the system's temp folder for the running test.
-inline std::filesystem::path scratch_dir() {
+// A folder of its own under the system's temp folder for the running test, removed with the
+// object. The process id is in its name: the same test may run at the same time from another
+// build folder.
+class ScratchDir {
+ public:
+  explicit ScratchDir(std::filesystem::path p) : p_(std::move(p)) {}
+  ~ScratchDir() {
+    std::error_code ec;
+    std::filesystem::remove_all(p_, ec);
+  }
+  ScratchDir(const ScratchDir&) = delete;
+  ScratchDir& operator=(const ScratchDir&) = delete;
+  std::filesystem::path operator/(const std::filesystem::path& name) const { return p_ / name; }
+  operator const std::filesystem::path&() const { return p_; }
+
+ private:
+  std::filesystem::path p_;
+};
+
+inline ScratchDir scratch_dir() {
   const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-  std::string name = std::string("tarvolin_procb_") + info->test_suite_name() + "_" + info->name();
+  std::string name = std::string("tarvolin_procb_") + info->test_suite_name() + "_" + info->name() + "_" +
+                     std::to_string(::getpid());
   for (char& c : name)
     if (c == '/') c = '_';
   auto dir = std::filesystem::temp_directory_path() / name;
   std::filesystem::remove_all(dir);
   std::filesystem::create_directories(dir);
-  return dir;
+  return ScratchDir(dir);
 }
 
 inline void write_file(const std::filesystem::path& p, const std::string& text) {

@@ -11,3 +11,6 @@ inline void PrintTo(const QStringList& l, std::ostream* os) {
   for (int i = 0; i < l.size(); ++i) *os << (i ? ", \"" : "\"") << l[i].toStdString() << '"';
   *os << '}';
 }
+
+// Failure notes (`<< text`) may name Qt strings.
+inline std::ostream& operator<<(std::ostream& os, const QString& s) { return os << s.toStdString(); }

@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QString>
 #include <QTemporaryDir>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -23,7 +24,9 @@ struct TestProgram {
   tarvolin::ui::TKelvoraForm* w = nullptr;
   tarvolin::TraceState* st = nullptr;
 
-  TestProgram() {
+  TestProgram() : TestProgram([](tarvolin::ui::ProgramPaths&) {}) {}
+  // `adjust` may change the paths (tools and help folders) before the program starts.
+  explicit TestProgram(const std::function<void(tarvolin::ui::ProgramPaths&)>& adjust) {
     QDir(root.path()).mkpath("cfg");
     QDir(root.path()).mkpath("session");
     QDir(root.path()).mkpath("work");
@@ -31,6 +34,7 @@ struct TestProgram {
     paths.session_dir = root.path() + "/session";
     work = root.path() + "/work";
     dlg->directory_answers.push_back(work);
+    adjust(paths);
     p = std::make_unique<tarvolin::ui::Program>(paths);
     w = p->main_window.get();
     st = p->ctx.st.get();

@@ -20,7 +20,14 @@ int run_anglet(const std::vector<std::string>& args, std::istream& in, std::ostr
   std::string& text = ob.text();
   const int dec = g.ODF == 1 ? 3 : (g.ODF == 2 ? 5 : 7);
   std::string line;
-  while (reader.next(line)) {
+  int status = 0;
+  while (!ob.failed() && reader.next(line)) {
+    if (!numbers_readable(line, 2)) {
+      // No coordinate comes out of a line that does not read: it is named and left out.
+      report_unreadable(ob, err, reader.line_number());
+      status = 2;
+      continue;
+    }
     FieldScanner sc(line);
     double lon = 0, lat = 0;
     if (g.CS) {
@@ -39,7 +46,7 @@ int run_anglet(const std::vector<std::string>& args, std::istream& in, std::ostr
     text += line;
     ob.maybe_flush();
   }
-  return 0;
+  return ob.finish(err, status);
 }
 
 }  // namespace geo

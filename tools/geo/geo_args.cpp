@@ -122,6 +122,11 @@ std::optional<int> start_program(GeoState& g, const std::vector<std::string>& ar
   try {
     get_args(g, args, input, out, err);
   } catch (const GeoExit& e) {
+    // A usage text that could not be written is said so.
+    if (!out.flush()) {
+      err << kCannotWriteOutput;
+      return 2;
+    }
     return e.status;
   }
   return std::nullopt;

@@ -20,7 +20,14 @@ int run_harlix(const std::vector<std::string>& args, std::istream& in, std::ostr
   std::string& text = ob.text();
   std::string line;
   int status = 0;
-  while (reader.next(line)) {
+  while (!ob.failed() && reader.next(line)) {
+    // The height may be left out (it is then 0); a line whose values do not read is named and
+    // left out.
+    if (!numbers_readable(line, 2, 1)) {
+      report_unreadable(ob, err, reader.line_number());
+      status = 2;
+      continue;
+    }
     FieldScanner sc(line);
     double v[3] = {0, 0, 0};
     sc.next_double(v[0]);
@@ -56,7 +63,7 @@ int run_harlix(const std::vector<std::string>& args, std::istream& in, std::ostr
     }
     ob.maybe_flush();
   }
-  return status;
+  return ob.finish(err, status);
 }
 
 }  // namespace geo

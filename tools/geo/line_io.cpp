@@ -64,11 +64,33 @@ bool LineReader::next(std::string& line) {
 }
 
 void OutputBuffer::flush() {
+  if (failed_) {
+    text_.clear();
+    return;
+  }
   if (!text_.empty()) {
     out_.write(text_.data(), static_cast<std::streamsize>(text_.size()));
     text_.clear();
   }
   out_.flush();
+  if (!out_) failed_ = true;
+}
+
+int OutputBuffer::finish(std::ostream& err, int status) {
+  flush();
+  if (!failed_) return status;
+  err << kCannotWriteOutput;
+  err.flush();
+  return 2;
+}
+
+}  // namespace geo
+
+namespace geo {
+
+void report_unreadable(OutputBuffer& ob, std::ostream& err, std::size_t line_number) {
+  ob.flush();
+  err << " Cannot read line " << line_number << "\n";
 }
 
 }  // namespace geo

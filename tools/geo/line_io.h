@@ -34,7 +34,9 @@ class LineReader {
   bool eof_ = false;
 };
 
-// Collects output and writes it in large blocks (never per line); flush() at the end.
+// Collects output and writes it in large blocks (never per line); finish() at the end. Once a
+// write fails (a full disk, a closed pipe, a file size limit) nothing more is written, and
+// failed() tells the program to stop: what went out before stays.
 class OutputBuffer {
  public:
   explicit OutputBuffer(std::ostream& out) : out_(out) { text_.reserve(1 << 17); }
@@ -47,10 +49,21 @@ class OutputBuffer {
     if (text_.size() >= (1 << 16)) flush();
   }
   void flush();
+  bool failed() const { return failed_; }
+  // Writes out the rest and returns the program's status: `status`, or 2 with one message on
+  // `err` when any write failed.
+  int finish(std::ostream& err, int status);
 
  private:
   std::ostream& out_;
   std::string text_;
+  bool failed_ = false;
 };
+
+// Names on `err` a line that does not read (after what `ob` holds, so the order stays).
+void report_unreadable(OutputBuffer& ob, std::ostream& err, std::size_t line_number);
+
+// The message of a program whose output could not be written.
+inline constexpr const char* kCannotWriteOutput = " Cannot write the output\n";
 
 }  // namespace geo

@@ -26,8 +26,8 @@ struct TrackPoint {
 };
 
 // Reads a line's fields into p. A field that does not read keeps the value it had, and the
-// scan stops there: a blank or garbage line stands where the point before it was, so it adds
-// nothing to the running total. Returns whether both coordinates read.
+// scan stops there: a blank line stands where the point before it was, so it adds nothing to
+// the running total. Returns whether both coordinates read.
 bool parse_point(const GeoState& g, std::string_view line, TrackPoint& p) {
   FieldScanner sc(line);
   if (g.SP != 0) {
@@ -45,14 +45,40 @@ bool parse_point(const GeoState& g, std::string_view line, TrackPoint& p) {
   return lat;
 }
 
+// Whether a track line reads: blank (it stands where the point before it was), or its date and
+// time words (speed mode) and both coordinates are there.
+bool readable_point(const GeoState& g, std::string_view line) {
+  FieldScanner sc(line);
+  if (sc.at_end()) return true;
+  std::string_view w;
+  if (g.SP != 0 && !(sc.next_word(w) && sc.next_word(w))) return false;
+  double v = 0;
+  return sc.next_double(v) && sc.next_double(v);
+}
+
+// The next line that reads, as `readable` tells; each line that does not is named on `err`,
+// gets no result and is not paired with, and the run's status becomes 2.
+template <typename Readable>
+bool next_readable(LineReader& reader, OutputBuffer& ob, std::ostream& err, std::string& line, int& status,
+                   Readable readable) {
+  while (!ob.failed() && reader.next(line)) {
+    if (readable(line)) return true;
+    report_unreadable(ob, err, reader.line_number());
+    status = 2;
+  }
+  return false;
+}
+
 double unit_divisor(int unit) { return unit == 2 ? 1000.0 : (unit == 3 ? 1852.0 : 1.0); }
 
 int quenby_forward(const GeoState& g, LineReader& reader, OutputBuffer& ob, std::ostream& err) {
   std::string prev_line, cur_line;
-  if (!reader.next(prev_line)) return 0;
-  if (!reader.next(cur_line)) {
-    ob.text() += " No data available!\n";
-    return 0;
+  int status = 0;
+  const auto readable = [&g](std::string_view line) { return readable_point(g, line); };
+  if (!next_readable(reader, ob, err, prev_line, status, readable)) return status;
+  if (!next_readable(reader, ob, err, cur_line, status, readable)) {
+    if (!ob.failed()) ob.text() += " No data available!\n";
+    return status;
   }
   // The fields of the previous and of the current line; both lines are read again for each
   // pair, so a field that does not read keeps what the same place held before.
@@ -119,15 +145,18 @@ int quenby_forward(const GeoState& g, LineReader& reader, OutputBuffer& ob, std:
       out += '\n';
     ob.maybe_flush();
     std::swap(prev_line, cur_line);
-  } while (reader.next(cur_line));
-  return 0;
+  } while (next_readable(reader, ob, err, cur_line, status, readable));
+  return status;
 }
 
-int quenby_inverse(const GeoState& g, LineReader& reader, OutputBuffer& ob) {
+int quenby_inverse(const GeoState& g, LineReader& reader, OutputBuffer& ob, std::ostream& err) {
   std::string line;
   std::string& out = ob.text();
   const double factor = unit_divisor(g.IU);
-  while (reader.next(line)) {
+  int status = 0;
+  // A point is needed; a distance or azimuth left out is 0.
+  const auto readable = [](std::string_view l) { return numbers_readable(l, 2, 2); };
+  while (next_readable(reader, ob, err, line, status, readable)) {
     FieldScanner sc(line);
     double lon = 0, lat = 0, dist = 0, az = 0;
     sc.next_double(lon);
@@ -143,7 +172,7 @@ int quenby_inverse(const GeoState& g, LineReader& reader, OutputBuffer& ob) {
     append_rest(out, line, g.PO != 0);
     ob.maybe_flush();
   }
-  return 0;
+  return status;
 }
 
 }  // namespace
@@ -155,7 +184,8 @@ int run_quenby(const std::vector<std::string>& args, std::istream& in, std::ostr
   LineReader reader(input.stream());
   OutputBuffer ob(out);
   reader.flush_before_waiting(ob);
-  return g.INVERSE ? quenby_inverse(g, reader, ob) : quenby_forward(g, reader, ob, err);
+  const int status = g.INVERSE ? quenby_inverse(g, reader, ob, err) : quenby_forward(g, reader, ob, err);
+  return ob.finish(err, status);
 }
 
 }  // namespace geo

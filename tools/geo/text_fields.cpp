@@ -81,6 +81,22 @@ bool FieldScanner::next_literal(char c) {
   return false;
 }
 
+bool FieldScanner::at_end() {
+  skip_blanks();
+  return pos_ >= text_.size();
+}
+
+bool numbers_readable(std::string_view line, int required, int optional) {
+  FieldScanner sc(line);
+  if (sc.at_end()) return true;
+  double v = 0;
+  for (int i = 0; i < required; ++i)
+    if (!sc.next_double(v)) return false;
+  for (int i = 0; i < optional; ++i)
+    if (!sc.next_double(v)) return sc.at_end();
+  return true;
+}
+
 int scan_slashed(std::string_view text, double* values, int count) {
   FieldScanner sc(text);
   int n = 0;

@@ -24,6 +24,8 @@ class FieldScanner {
   // Matches one literal character, after no white space (as "/" between values of an option).
   bool next_literal(char c);
   bool failed() const { return failed_; }
+  // Whether only white space is left: a field that is absent rather than one that does not read.
+  bool at_end();
   std::size_t position() const { return pos_; }
 
  private:
@@ -32,6 +34,10 @@ class FieldScanner {
   std::size_t pos_ = 0;
   bool failed_ = false;
 };
+
+// Whether the next `required` fields are numbers and each of the `optional` ones after them is
+// a number or absent. A blank line is readable: the programs give it its own meaning.
+bool numbers_readable(std::string_view line, int required, int optional = 0);
 
 // Reads up to `count` numbers separated by '/' (as "lon/lat" in an option value) into
 // values[0..]; returns how many were read. Values not read are left unchanged.

@@ -72,7 +72,7 @@ int lines(GeoState& g, LineReader& reader, OutputBuffer& ob, std::ostream& err) 
   std::string& out = ob.text();
   const bool tm = g.KPRJ == 2;
   double a = 0, b = 0;
-  while (get_data(g, reader, line, a, b)) {
+  while (!ob.failed() && get_data(g, reader, line, a, b)) {
     bool ok = g.ERROR == 0;
     if (ok && !g.INVERSE) {
       double north = 0, east = 0;
@@ -128,16 +128,19 @@ int run_tolvane(const std::vector<std::string>& args, std::istream& in, std::ost
   GeoState g;
   GeoInput input(in);
   if (auto status = start_program(g, args, input, out, err)) return *status;
-  if (!projected(g.KPRJ)) {
-    out << kUsage;
-    out.flush();
-    return 1;
-  }
   OutputBuffer ob(out);
-  if (g.REGION) return region(g, ob, err);
+  if (!projected(g.KPRJ)) {
+    ob.text() += kUsage;
+    return ob.finish(err, 1);
+  }
+  if (g.REGION) {
+    const int status = region(g, ob, err);
+    return ob.finish(err, status);
+  }
   LineReader reader(input.stream());
   reader.flush_before_waiting(ob);
-  return lines(g, reader, ob, err);
+  const int status = lines(g, reader, ob, err);
+  return ob.finish(err, status);
 }
 
 }  // namespace geo

@@ -12,6 +12,9 @@ namespace corvex {
 // `in` or `out`; printed dumps go to `out`, byte counts, warnings and fatal messages to `err`.
 // Returns the exit status: 0 after a normal end, the usage, -segy_info or -info; -1 after a fatal
 // stop (whose message has been printed on `err`).
+// A write to `out` that failed (a full disk, a closed pipe) is the fatal kCannotWriteStdout.
 int run_corvex(const std::vector<std::string>& args, std::FILE* in, std::FILE* out, std::FILE* err);
+
+inline constexpr const char* kCannotWriteStdout = "Cannot write standard output.\n";
 
 }  // namespace corvex

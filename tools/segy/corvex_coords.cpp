@@ -89,6 +89,9 @@ void read_xy(CorvexState& st, const std::string& name) {
     }
     // A file that opens but cannot be read (a folder, say) is no coordinates file.
     if (std::ferror(file.get())) prerror_and_exit("Cannot open '%s' file, aborting.\n", name.c_str());
+    // A file of which no line is an entry would leave every trace without coordinates.
+    if (st.coords.empty())
+        prerror_and_exit("FATAL ERROR: no coordinates entry could be read from '%s', aborting.\n", name.c_str());
     st.num_coords = static_cast<int>(st.coords.size());
 
     // The finest scalar that still fits the largest coordinate magnitude into a 32-bit field.

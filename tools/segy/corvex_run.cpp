@@ -104,7 +104,12 @@ int run_corvex(const std::vector<std::string>& args, std::FILE* in, std::FILE* o
     st.err = err;
     try {
         const int status = run(st, args);
-        std::fflush(out);
+        // The usage, -segy_info and -info texts end here too: their lost writes are fatal.
+        if (std::fflush(out) != 0 || std::ferror(out)) {
+            std::fputs(kCannotWriteStdout, err);
+            std::fflush(err);
+            return -1;
+        }
         return status;
     } catch (const segytools::FatalError& e) {
         std::fflush(out);

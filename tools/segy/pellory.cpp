@@ -114,6 +114,10 @@ int convert(const std::vector<std::string>& args, std::FILE* out_file, std::FILE
     source.close();
     // The traces converted so far stay in the output, whatever ended the run.
     segytools::close_segy(segy);
+    if (converter.traces_written() == 0 && result.status != kStatusUnknownPacket) {
+        xtf_printf(err, "\nNo ping was converted: %s holds no trace\n", output.c_str());
+        result.status = kStatusFailed;
+    }
     return result.status;
 }
 
@@ -137,7 +141,11 @@ int run_pellory(const std::vector<std::string>& args, std::FILE* out_file, std::
         }
         status = e.status() & 0xFF;
     }
-    std::fflush(out_file);
+    // The console text is checked like the output file: a lost write is not a success.
+    if (std::fflush(out_file) != 0 || std::ferror(out_file)) {
+        xtf_printf(err, "Cannot write standard output.\n");
+        if (status == kStatusOk) status = kStatusFailed;
+    }
     std::fflush(err_file);
     return status;
 }

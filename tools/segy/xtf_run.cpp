@@ -176,9 +176,11 @@ XtfRunResult ReadXTFFile(XtfSource& fd, std::uint8_t* buffer, std::size_t capaci
             return r;
         }
         if (got.status == XtfReadStatus::Incomplete) {
-            // The file was cut inside this packet: what is missing cannot be converted.
+            // The file was cut inside this packet: what is missing cannot be converted, and the
+            // run does not end as a whole file read.
             xtf_printf(err, "\nThe file ends inside the packet of type %u at byte %llu; that packet is skipped\n",
                        unsigned{got.type}, static_cast<unsigned long long>(got.position));
+            r.status = kStatusFailed;
             continue;  // the next read finds the end of the file
         }
         // BadSize: nothing tells where the next packet begins.

@@ -53,11 +53,26 @@ int decode_status(int raw) {
 
 }  // namespace
 
+namespace {
+
+// The test program's own folder under the temporary folder, removed when the program ends.
+struct TempRoot {
+  std::filesystem::path dir;
+  TempRoot() : dir(std::filesystem::temp_directory_path() / ("geo_test_" + std::to_string(getpid()))) {
+    std::filesystem::create_directories(dir);
+  }
+  ~TempRoot() {
+    std::error_code ec;
+    std::filesystem::remove_all(dir, ec);
+  }
+};
+
+}  // namespace
+
 std::string temp_path(const std::string& stem) {
   static std::atomic<int> counter{0};
-  const auto dir = std::filesystem::temp_directory_path() / ("geo_test_" + std::to_string(getpid()));
-  std::filesystem::create_directories(dir);
-  return (dir / (stem + "_" + std::to_string(counter++))).string();
+  static const TempRoot root;
+  return (root.dir / (stem + "_" + std::to_string(counter++))).string();
 }
 
 RunResult run_in_process(const std::string& name, const std::vector<std::string>& args, const std::string& input) {

@@ -2,6 +2,7 @@
 // documented examples, usage texts, bad input, and the runs that must end with finite values.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <sstream>
 #include <streambuf>
@@ -201,24 +202,21 @@ TEST(GeoPrograms, QuenbyTotalsAreFiniteAcrossTheDateLine) {
   EXPECT_NEAR(line[1][1], line[0][0] + line[1][0], 1e-3);
 }
 
-// A line whose coordinates do not read stands where the point before it was: it adds a
-// zero-length pair and leaves every later distance and total as on the track without it.
-TEST(GeoPrograms, QuenbyLinesThatDoNotReadAddNothingToTheTotal) {
+// A blank line stands where the point before it was: it adds a zero-length pair and leaves
+// every later distance and total as on the track without it.
+TEST(GeoPrograms, QuenbyBlankLinesAddNothingToTheTotal) {
   struct Case {
     const char* name;
     std::vector<std::string> args;
-    std::string with_bad, clean;
+    std::string with_blank, clean;
   };
   const Case cases[] = {
       {"blank line", {"-P"}, "10 40\n11 41\n\n12 42\n", "10 40\n11 41\n12 42\n"},
-      {"words", {"-P"}, "10 40\n11 41\nend of leg\n12 42\n13 42\n", "10 40\n11 41\n12 42\n13 42\n"},
-      {"second line", {"-P"}, "10 40\n?\n11 41\n", "10 40\n11 41\n"},
-      {"header line", {"-P"}, "lon lat\n10 40\n11 41\n", "10 40\n11 41\n"},
-      {"latitude first", {"-P", "-:"}, "40 10\n41 11\n--\n42 12\n", "40 10\n41 11\n42 12\n"},
+      {"spaces only", {"-P", "-:"}, "40 10\n41 11\n  \t\n42 12\n", "40 10\n41 11\n42 12\n"},
       {"labels", {"-P", "-l"}, "10 40 A 1\n11 41 A 2\n\n12 42 A 3\n", "10 40 A 1\n11 41 A 2\n12 42 A 3\n"},
   };
   for (const auto& c : cases) {
-    const RunResult bad = run_in_process("quenby", c.args, c.with_bad);
+    const RunResult bad = run_in_process("quenby", c.args, c.with_blank);
     const RunResult clean = run_in_process("quenby", c.args, c.clean);
     EXPECT_EQ(bad.status, 0) << c.name;
     std::vector<std::vector<double>> moved;
@@ -228,6 +226,47 @@ TEST(GeoPrograms, QuenbyLinesThatDoNotReadAddNothingToTheTotal) {
     }
     EXPECT_EQ(moved, numbers_of_lines(clean.out)) << c.name << "\n" << bad.out;
     EXPECT_EQ(numbers_of_lines(bad.out).size(), numbers_of_lines(clean.out).size() + 1) << c.name;
+  }
+}
+
+// A line that does not read is named on standard error and gives no result (quenby does not
+// pair with it); the lines around it are converted as if it were not there, and the status is 2.
+TEST(GeoPrograms, UnreadableLinesAreNamedAndLeftOut) {
+  const std::string huge = "1" + std::string(1 << 20, '0');
+  const std::string unreadable[] = {"nan nan", "inf -inf", "1e400 1e400", "end of leg", "lon lat",
+                                    std::string("\x01\xff\x80 \x00\x7f", 6), huge + " " + huge, "12",
+                                    "12 x", "--"};
+  struct Case {
+    const char* program;
+    std::vector<std::string> args;
+    std::string before, after;
+  };
+  const Case cases[] = {
+      {"quenby", {}, "10 40 a\n11 41 b\n", "12 42 c\n13 42 d\n"},
+      {"quenby", {"-:", "-P"}, "40 10\n", "41 11\n"},
+      {"quenby", {"-v", "-De/:"}, "1-JAN-99 10:00:00 10 40\n", "1-JAN-99 11:00:00 11 41\n"},
+      {"quenby", {"-I"}, "10 40 1000 30\n", "10 40\n"},
+      {"anglet", {"-Cd/s"}, "12.5 41.9\n", "1 2 x\n"},
+      {"harlix", {}, "10 40 5\n", "11 41\n"},
+      {"harlix", {"-I"}, "6378388 0 0\n", "0 6378388 0\n"},
+  };
+  for (const auto& c : cases) {
+    const RunResult clean = run_in_process(c.program, c.args, c.before + c.after);
+    ASSERT_EQ(clean.status, 0) << c.program << clean.err;
+    ASSERT_FALSE(clean.out.empty()) << c.program;
+    const std::string line_number = std::to_string(std::count(c.before.begin(), c.before.end(), '\n') + 1);
+    for (const std::string& bad : unreadable) {
+      const std::string label = std::string(c.program) + " [" + bad.substr(0, 20) + "]";
+      const RunResult r = run_in_process(c.program, c.args, c.before + bad + "\n" + c.after);
+      EXPECT_EQ(r.status, 2) << label;
+      EXPECT_EQ(r.err, " Cannot read line " + line_number + "\n") << label;
+      EXPECT_EQ(r.out, clean.out) << label;
+    }
+    // A first line that does not read (a header) does not end the file either.
+    const RunResult header = run_executable(c.program, c.args, "x y\n" + c.before + c.after);
+    EXPECT_EQ(header.status, 2) << c.program;
+    EXPECT_EQ(header.err, " Cannot read line 1\n") << c.program;
+    EXPECT_EQ(header.out, clean.out) << c.program;
   }
 }
 
@@ -309,9 +348,11 @@ TEST(GeoPrograms, LongLinesShortLinesAndLineEnds) {
   EXPECT_EQ(r.out, "500000.00 4983043.12 33 " + tail + "\n500000.00 4983043.12 33 \n");
   const RunResult crlf = run_in_process("anglet", {}, "1 2 x\r\n");
   EXPECT_EQ(crlf.out, "1.0000000 2.0000000 1 2 x\r\n");
-  // A value missing from a short line is 0.
-  EXPECT_EQ(run_in_process("anglet", {}, "7\n").out, "7.0000000 0.0000000 7\n");
+  // A blank line and a missing height are 0; a missing latitude is not.
+  EXPECT_EQ(run_in_process("anglet", {}, "\n").out, "0.0000000 0.0000000 \n");
   EXPECT_EQ(run_in_process("harlix", {}, "\n").out, "6378388.000 0.000 0.000 \n\n");
+  EXPECT_EQ(run_in_process("harlix", {}, "0 0\n").out, "6378388.000 0.000 0.000 0 0\n\n");
+  EXPECT_EQ(run_in_process("anglet", {}, "7\n").out, "");
 }
 
 TEST(GeoPrograms, TolvaneInverseRoundTripsItsForwardOutput) {

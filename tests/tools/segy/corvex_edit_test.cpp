@@ -222,6 +222,23 @@ TEST_F(CorvexEdit, AddXyScalesAndLooksUpEntries) {
     EXPECT_EQ(be_short(w2, 3600 + 70), -10000);
 }
 
+// A coordinates file of which no line is an entry would leave every trace without coordinates.
+TEST_F(CorvexEdit, AddXyWithoutAnyEntryIsFatal) {
+    SynthSpec spec;
+    spec.traces = 2;
+    const std::string in = make_input(spec);
+    for (const std::string text : {"", "\n\n", "record sequence trace x y unit\n1 1 1 x y meters\n"}) {
+        const std::string xy = path("none.txt");
+        write_text(xy, text);
+        const Result r = run_in_process({"-all", "-f", in, "-o", path("none.sgy"), "-add_xy", xy + ",SOURCE"});
+        EXPECT_EQ(r.status, -1) << text;
+        EXPECT_NE(r.err.find("FATAL ERROR: no coordinates entry could be read from '" + xy + "', aborting.\n"),
+                  std::string::npos)
+            << r.err;
+        EXPECT_EQ(r.err.find("Normal completion"), std::string::npos);
+    }
+}
+
 TEST_F(CorvexEdit, AddXyMatchesEveryTraceOfALargeTable) {
     SynthSpec spec;
     spec.traces = 20000;

@@ -1,8 +1,10 @@
 """Corvex output checked against segyio: IBM encoding bit for bit, the other conversions,
 the sample window and the record selection, all read back with segyio."""
+import atexit
 import os
 import subprocess
 import sys
+import shutil
 import tempfile
 
 import numpy as np
@@ -64,6 +66,7 @@ def main():
     data[1, :] = rng.uniform(-30000, 30000, SAMPLES).astype(np.float32)
     data[data == 0] = 1.0  # keep signed zeros out: their IBM sign is a matter of taste
     tmp = tempfile.mkdtemp(prefix="corvex_oracle_")
+    atexit.register(shutil.rmtree, tmp, ignore_errors=True)
     ieee = os.path.join(tmp, "ieee.sgy")
     make(ieee, 5, data)
 

@@ -2,10 +2,12 @@
 """pellory against outside truths: the independent XTF fixtures with their written samples, and
 XTF files built here with struct from the format's byte layouts; every output is read back with
 segyio."""
+import atexit
 import os
 import struct
 import subprocess
 import sys
+import shutil
 import tempfile
 import unittest
 
@@ -16,6 +18,7 @@ from segyio import BinField as B, TraceField as T
 PELLORY = os.path.join(os.environ.get("TARVOLIN_BIN_DIR", "."), "pellory")
 FIXTURES = os.path.join(os.environ.get("TARVOLIN_FIXTURES", "../shared/fixtures"), "xtf")
 TMP = tempfile.mkdtemp(prefix="pellory-oracle-")
+atexit.register(shutil.rmtree, TMP, ignore_errors=True)
 
 
 def run(*args):
@@ -158,6 +161,8 @@ class Fixture(unittest.TestCase):
         self.assertIn("1 byte(s) per sample; only 2-byte samples are converted", stderr)
         self.assertIn("Packet count: 20 sonar", stdout)
         self.assertEqual(os.path.getsize(out), 0)  # no garbage traces, and no header without traces
+        self.assertEqual(rc, 1)  # nothing converted is not a success
+        self.assertIn("No ping was converted", stderr)
 
 
 class Layout(unittest.TestCase):

@@ -48,6 +48,10 @@ Result pellory_run(const std::vector<std::string>& args) {
     return r;
 }
 
+std::uint32_t le32_of(const Bytes& b, std::size_t at) {
+    return std::uint32_t{b.at(at)} | (std::uint32_t{b.at(at + 1)} << 8) | (std::uint32_t{b.at(at + 2)} << 16) |
+           (std::uint32_t{b.at(at + 3)} << 24);
+}
 int be16(const Bytes& b, std::size_t at) { return static_cast<std::int16_t>((b.at(at) << 8) | b.at(at + 1)); }
 unsigned ube16(const Bytes& b, std::size_t at) { return static_cast<unsigned>((b.at(at) << 8) | b.at(at + 1)); }
 std::int32_t be32(const Bytes& b, std::size_t at) {
@@ -385,7 +389,7 @@ TEST(PelloryConvert, DamagedChannelsAreSkippedWithAMessage) {
         Bytes file = header_for(c.table);
         append(file, make_ping(c.ping));
         Converted out = convert(file, "damaged");
-        EXPECT_EQ(out.run.status, 0) << c.what;
+        EXPECT_EQ(out.run.status, c.traces.empty() ? 1 : 0) << c.what;  // nothing converted is a failure
         EXPECT_NE(out.run.err.find(c.err_has), std::string::npos) << c.what << "\n" << out.run.err;
         std::vector<unsigned> got;
         for (const Trace& t : traces_of(out.segy)) got.push_back(t.samples);
@@ -464,4 +468,45 @@ TEST(PelloryConvert, AFailedBlockWriteIsFatal) {
     for (const std::size_t block : {pellory::SegyConverter::kLongestTrace, std::size_t{8} << 20})
         EXPECT_EQ(convert_direct(xtf, "/dev/full", block, pellory::XtfAccess::InPlace), "Cannot write output file.\n")
             << block;
+}
+
+// A run that converts no ping says so and fails; a file cut inside a packet keeps the traces
+// before the cut, says where it stopped and fails too.
+TEST(PelloryConvert, NothingConvertedOrACutFileIsNotASuccess) {
+    const Bytes standard = make_standard_file({.pings = 3, .samples = 200});
+    const std::size_t first_ping = 1024 + 256;  // after the header and the notes packet
+    const std::size_t ping_size = 256 + 2 * (64 + 400);  // ping header, two channels of 200 samples
+    struct Case {
+        const char* what;
+        Bytes file;
+        std::size_t traces;
+        std::string err_has;
+    };
+    const Case cases[] = {
+        {"header only", header_for({Channel{1, 2, 0, 0}, Channel{2, 2, 0, 0}}), 0, "No ping was converted"},
+        {"cut inside the first ping", Bytes(standard.begin(), standard.begin() + first_ping + 300), 0,
+         "ends inside the packet of type 0 at byte " + std::to_string(first_ping)},
+        {"cut inside the third ping", Bytes(standard.begin(), standard.begin() + first_ping + 2 * ping_size + 500),
+         4, "ends inside the packet of type 0 at byte " + std::to_string(first_ping + 2 * ping_size)},
+    };
+    for (const auto& c : cases) {
+        ASSERT_EQ(le32_of(standard, first_ping + 10), ping_size) << "layout of the standard file";
+        Converted out = convert(c.file, "cut");
+        EXPECT_EQ(out.run.status, 1) << c.what;
+        EXPECT_NE(out.run.err.find(c.err_has), std::string::npos) << c.what << "\n" << out.run.err;
+        const std::vector<Trace> t = traces_of(out.segy);
+        ASSERT_EQ(t.size(), c.traces) << c.what;
+        for (std::size_t k = 0; k < t.size(); ++k) {
+            EXPECT_EQ(t[k].samples, 200u) << c.what;
+            EXPECT_EQ(be16(out.segy, t[k].header + 240 + 2 * 7), standard_sample(static_cast<int>(k / 2) + 1,
+                                                                                   static_cast<int>(k % 2), 7));
+        }
+    }
+    // One-byte samples are not converted: the whole file gives nothing, and says so.
+    const Bytes uint8 = read_file(std::string(TARVOLIN_FIXTURES) + "/xtf/sidescan-uint8.xtf");
+    ASSERT_FALSE(uint8.empty());
+    Converted none = convert(uint8, "uint8");
+    EXPECT_EQ(none.run.status, 1);
+    EXPECT_NE(none.run.err.find("No ping was converted"), std::string::npos);
+    EXPECT_TRUE(traces_of(none.segy).empty());
 }

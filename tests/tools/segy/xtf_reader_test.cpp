@@ -420,7 +420,7 @@ TEST(XtfRun, BadFilesGiveTheirMessages) {
         {"bad id", bad_id, "Bad header ID (77) -- this file is not an XTF format file!\n", "", kStatusFailed, 0},
         {"channel blocks cut", blocks_cut, "Error reading file header!\n", "", kStatusFailed, 0},
         {"header only", two_channel_header(), "\nCan't read 64 bytes\n", "", kStatusOk, 0},
-        {"last ping cut", cut_ping, "Packet count: 1 sonar", "ends inside the packet of type 0", kStatusOk, 1},
+        {"last ping cut", cut_ping, "Packet count: 1 sonar", "ends inside the packet of type 0", kStatusFailed, 1},
         {"zero size", zero_size, "Packet count: 1 sonar", "Bad size 0", kStatusFailed, 1},
         {"ping shorter than its header", short_ping, "Packet count: 1 sonar", "shorter than its ping header",
          kStatusOk, 1},
@@ -476,12 +476,13 @@ TEST(XtfRun, ConversionStartsRightAfterTheHeader) {
 
 TEST(XtfRun, EveryCutOfAFileKeepsTheWholePingsBeforeIt) {
     const Bytes file = make_standard_file({.pings = 6, .samples = 300});
-    // Where each sonar ping ends in the file.
-    std::vector<std::size_t> ping_ends;
+    // Where each sonar ping, and each packet, ends in the file.
+    std::vector<std::size_t> ping_ends, packet_ends = {1024};
     for (std::size_t at = 1024; at + 14 <= file.size();) {
         const std::uint32_t size = le32(file.data() + at + 10);
         if (file[at + 2] == 0) ping_ends.push_back(at + size);
         at += size;
+        packet_ends.push_back(at);
     }
     ASSERT_EQ(ping_ends.size(), 6u);
     std::vector<std::uint8_t> buffer(kPacketBufferSize);
@@ -496,7 +497,18 @@ TEST(XtfRun, EveryCutOfAFileKeepsTheWholePingsBeforeIt) {
             const auto whole = static_cast<std::size_t>(
                 std::count_if(ping_ends.begin(), ping_ends.end(), [&](std::size_t end) { return end <= cut; }));
             ASSERT_EQ(sink.pings.size(), whole) << "cut at " << cut;
-            ASSERT_EQ(r.status, cut < 1024 ? kStatusFailed : kStatusOk) << "cut at " << cut;
+            // A cut between packets ends the run as a whole file; one inside a packet (beyond the
+            // first read of a packet) says where the file stopped and fails the run.
+            const std::size_t last_end = *std::prev(std::upper_bound(packet_ends.begin(), packet_ends.end(),
+                                                                     std::max<std::size_t>(cut, 1024)));
+            if (cut < 1024) {
+                ASSERT_EQ(r.status, kStatusFailed) << "cut at " << cut;
+            } else if (cut == last_end) {
+                ASSERT_EQ(r.status, kStatusOk) << "cut at " << cut;
+            } else if (cut - last_end >= 64) {
+                ASSERT_EQ(r.status, kStatusFailed) << "cut at " << cut;
+                ASSERT_NE(err.str().find("ends inside the packet"), std::string::npos) << "cut at " << cut;
+            }
             texts[access == XtfAccess::InPlace] = out.str() + "|" + err.str();
         }
         ASSERT_EQ(texts[0], texts[1]) << "cut at " << cut;

@@ -133,13 +133,25 @@ Bytes read_file(const std::string& path) {
     return Bytes(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
 }
 
+namespace {
+
+// The test program's own folder under the temporary folder, removed when the program ends.
+struct TempRoot {
+    std::filesystem::path dir;
+    TempRoot() : dir(std::filesystem::temp_directory_path() / ("pellory-test-" + std::to_string(::getpid()))) {
+        std::filesystem::create_directories(dir);
+    }
+    ~TempRoot() {
+        std::error_code ec;
+        std::filesystem::remove_all(dir, ec);
+    }
+};
+
+}  // namespace
+
 std::string temp_path(const std::string& name) {
-    static const std::filesystem::path dir = [] {
-        auto d = std::filesystem::temp_directory_path() / ("pellory-test-" + std::to_string(::getpid()));
-        std::filesystem::create_directories(d);
-        return d;
-    }();
-    return (dir / name).string();
+    static const TempRoot root;
+    return (root.dir / name).string();
 }
 
 }  // namespace xtftest
