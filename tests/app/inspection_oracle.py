@@ -269,6 +269,7 @@ def main():
         lsb = os.path.join(tmp, "Format1lsb.sgy")
         os.symlink(os.path.join(segy, "Format1lsb.sgy"), lsb)
         header_case(lsb, 1, endian="little")
+        series_case(lsb, 200, 300, endian="little")
         header_case(os.path.join(segy, "delay-scalar.sgy"), 1)
         header_case(ld, 1)
         ext = os.path.join(tmp, "extremes.sgy")

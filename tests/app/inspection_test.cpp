@@ -11,6 +11,7 @@
 #include "app/run_loop.h"
 #include "app/run_test_util.h"
 #include "app/trace_inspection.h"
+#include "formats/ascii_table.h"
 #include "formats/segy_file.h"
 #include "formats/trace_state.h"
 #include "positioning/positioning_grid.h"
@@ -296,6 +297,23 @@ TEST(ReadATrace, SegyInputIsReopenedAtTheShotAndClosedAfter) {
   a.st->MEASURING = false;
   ASSERT_EQ(a.read(2), "");
   EXPECT_FALSE(a.st->MEASURING);
+}
+
+TEST(ReadATrace, AnAsciiTableColumnIsProcessedInSingleTraceMode) {
+  run_test::TempDir dir;
+  const std::string path = dir.file("table.txt");
+  std::ofstream(path, std::ios::binary) << "1 10 100\r\n2 20 200\r\n3 30 300\r\n";
+  auto st = std::make_unique<TraceState>();
+  auto ps = std::make_unique<ProcessingState>();
+  ProcGrid grid;
+  st->INFILENAME = path;
+  OPEN_ASCII(*st);
+  st->MEASURING = false;
+  const AsciiTraceReader reader = [&](int shot, int a, int b, DATAREA& t) { READ_ASCII(*st, shot, a, b, t); };
+  ASSERT_EQ(READ_A_TRACE(*st, *ps, grid, ProcessWindow{0, 3, 1500}, 2, reader), "");
+  EXPECT_EQ(st->TRACE.SWEEP[1], 10);
+  EXPECT_EQ(st->TRACE.SWEEP[3], 30);
+  EXPECT_FALSE(st->MEASURING);  // put back as it was
 }
 
 TEST(ReadATrace, AWindowThatEndsBeforeItStartsLeavesNoSampleToDraw) {

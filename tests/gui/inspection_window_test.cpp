@@ -122,8 +122,12 @@ TEST(AnalysisTab, StepButtonsRedrawTheCounterShotAndStopAtTheLastShotOfTheRange)
   EXPECT_EQ(QApplication::overrideCursor(), nullptr);
   EXPECT_FALSE(x.st->IN_SEGY->OPENED);
 
-  // stand twice: the same pictures; Up then down: back to them.
+  // stand twice: the same pictures, each refresh reading the trace once for all four
+  // instruments; Up then down: back to them.
+  x.w->LogLevelSpinEdit->setValue(1);
+  x.w->LogMemo->clear();
   x.click(x.w->stand);
+  EXPECT_EQ(x.w->LogMemo->toPlainText().count("for reading."), 1) << x.w->LogMemo->toPlainText().toStdString();
   EXPECT_EQ(x.pictures(), first);
   x.click(x.w->Up);
   EXPECT_EQ(x.w->Sel_ana_spin->value(), 201);
