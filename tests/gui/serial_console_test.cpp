@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QFile>
 #include <QGroupBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
@@ -36,6 +37,7 @@
 #include <poll.h>
 #include <unistd.h>
 
+#include "app/ui/bmp_form.h"
 #include "app/ui/display_controls_form.h"
 #include "app/ui/program.h"
 #include "formats/trace_state.h"
@@ -563,6 +565,36 @@ TEST(SerialConsoleInTheProgram, APickWithInteractiveMappingSendsTheShotsSentence
   EXPECT_FALSE(x.st->SERIAL_OPEN);
   x.pick(70, 150);
   EXPECT_TRUE(l.wait_for(1, 300).isEmpty());
+}
+
+// The Bitmaps tab's pick sends too: the run's picture saved, imported with its frame, picked.
+TEST(SerialConsoleInTheProgram, APickOnTheBitmapsTabSendsItsShotsSentence) {
+  PickProgram x;
+  ASSERT_TRUE(x.run_line());
+  const QString bmp = x.work + "/BMP/line.BMP";
+  x.dlg->file_answers.push_back({{bmp}, 1});
+  x.f().Save1->trigger();
+  x.dlg->file_answers.push_back({{bmp}, 1});
+  x.f().importbmp->click();
+  x.p->forms.BMPForm->BitBtn1->click();
+  ASSERT_FALSE(x.f().Image2.isNull());
+  Listener l;
+  TForm_controllo_seriale& c = x.console();
+  c.SocketRadioButton->setChecked(true);
+  c.HostEdit->setText("127.0.0.1");
+  c.PortEdit->setText(l.port());
+  QTest::mouseClick(c.ConnectButton, Qt::LeftButton);
+  ASSERT_TRUE(x.st->SERIAL_OPEN);
+  x.f().TwoDCheck->setChecked(true);
+  const QPointF pos(80, 150);
+  QMouseEvent ev(QEvent::MouseButtonPress, pos, x.f().Image2View->mapToGlobal(pos), Qt::LeftButton, Qt::LeftButton,
+                 Qt::NoModifier);
+  QApplication::sendEvent(x.f().Image2View, &ev);
+  const int shot = x.p->ctx.readout.SH;
+  ASSERT_TRUE(TraceState::valid_shot(shot));
+  const LonLat ll = x.st->LONLATBUFFER[std::size_t(shot)];
+  EXPECT_NEAR(ll.lon, 10.25 + 0.001 * (shot - 1), 1e-9);  // the run's position of that shot
+  EXPECT_EQ(l.wait_for(47), QByteArray::fromStdString(gll_sentence(ll.lon, ll.lat)) + "\r\n");
 }
 
 // Runs under Xvfb (a ctest of its own): the console after a send, saved in the build folder.
