@@ -35,6 +35,8 @@
 #include <memory>
 #include <vector>
 #include <poll.h>
+#include <sys/prctl.h>
+#include <csignal>
 #include <unistd.h>
 
 #include "app/ui/bmp_form.h"
@@ -120,6 +122,8 @@ struct PtyPair {
   PtyPair() {
     a = dir.path() + "/ptyA";
     b = dir.path() + "/ptyB";
+    // socat ends with the test program, even one that a sanitizer stops without unwinding.
+    socat.setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGTERM); });
     socat.start("socat", {"pty,raw,echo=0,link=" + a, "pty,raw,echo=0,link=" + b});
     for (int i = 0; i < 100 && !(QFile::exists(a) && QFile::exists(b)); ++i) QTest::qWait(50);
     if (QFile::exists(b)) fd = ::open(b.toLocal8Bit().constData(), O_RDWR | O_NOCTTY | O_NONBLOCK);
