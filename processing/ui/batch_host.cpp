@@ -43,9 +43,8 @@ BatchForm::BatchForm(TraceState& st, BatchHost& host, QWidget* parent, const cha
   exit_action_ = file->addAction(exit_text);
   QMenu* help = MainMenu1->addMenu("Help");
   readme_action_ = help->addAction("Readme");
-  Memo1 = new QPlainTextEdit(this);
+  Memo1 = new LineMemo(this);
   Memo1->setObjectName("Memo1");
-  Memo1->setLineWrapMode(QPlainTextEdit::NoWrap);
   START = new QPushButton("START", this);
   START->setObjectName("START");
   START->setEnabled(false);

@@ -3,6 +3,8 @@
 // of SEG-Y files).
 #pragma once
 
+#include "processing/ui/line_memo.h"
+
 #include <QString>
 #include <QStringList>
 #include <QWidget>
@@ -11,7 +13,6 @@
 
 class QAction;
 class QMenuBar;
-class QPlainTextEdit;
 class QPushButton;
 class QVBoxLayout;
 
@@ -49,7 +50,7 @@ class BatchForm : public QWidget {
 
  public:
   QMenuBar* MainMenu1 = nullptr;
-  QPlainTextEdit* Memo1 = nullptr;  // placed by the window
+  LineMemo* Memo1 = nullptr;  // placed by the window
   QPushButton* START = nullptr;     // disabled until files are accepted; placed by the window
   int FILENUMBER = 0;
   QStringList files;  // the accepted selection, in the dialog's order

@@ -42,7 +42,7 @@ struct Fixture : tarvolin_test::TestProgram {
     QFile::copy(kSegy + fixture, to);
     return to;
   }
-  QStringList memo(QPlainTextEdit* m) const { return m->toPlainText().split('\n'); }
+  QStringList memo(LineMemo* m) const { return m->toPlainText().split(QLatin1Char(0x0a)); }
   QString text(const QString& name) const {
     QFile f(work + "/" + name);
     return f.open(QIODevice::ReadOnly) ? QString::fromLatin1(f.readAll()) : QString("<none>");
@@ -84,7 +84,7 @@ TEST(BatchWindows, OpenAcceptsOnlySegyFilesAndARefusalChangesNothing) {
     std::function<const QStringList&()> files;
     std::function<int()> number;
     QPushButton* start;
-    QPlainTextEdit* memo;
+    LineMemo* memo;
   };
   const Window windows[] = {
       {"slice", [&] { f.slice()->Open1->trigger(); }, [&]() -> const QStringList& { return f.slice()->files; },
@@ -187,7 +187,7 @@ TEST(BottomDetectWindow, AbortOrClosingDuringTheFirstOfThreeFilesCompletesItAndS
     // When the first file's names reach the memo, the batch is in that file: the user acts.
     bool acted = false;
     QList<bool> blocked;
-    QObject::connect(f.bottom()->Memo1, &QPlainTextEdit::textChanged, [&] {
+    QObject::connect(f.bottom()->Memo1, &LineMemo::textChanged, [&] {
       if (acted || !f.bottom()->Memo1->toPlainText().contains("a.MUT")) return;
       acted = true;
       for (QObject* o : std::initializer_list<QObject*>{f.w->Playbutt, f.w->OpenButt, f.w->EditButt, f.slice()->START})
