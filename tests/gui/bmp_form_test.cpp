@@ -13,6 +13,7 @@
 #include "app/ui/bmp_form.h"
 #include "formats/ui/dialog_provider.h"
 #include "support/qt_print.h"
+#include "support/whole_file.h"
 
 using namespace tarvolin;
 using namespace tarvolin::ui;
@@ -50,12 +51,7 @@ struct Window {
   QString file(const QString& name) const { return dir.path() + "/BND/" + name; }
 };
 
-std::string slurp(const QString& p) {
-  std::ifstream in(p.toStdString(), std::ios::binary);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
-}
+std::string slurp(const QString& p) { return tarvolin_test::whole_file(p.toStdString()); }
 
 const SectionFrameTexts kGood = {"0", "500", "101", "601", "50", "550", "50", "1050"};
 

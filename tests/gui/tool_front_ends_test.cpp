@@ -22,6 +22,7 @@
 #include "formats/trace_state.h"
 #include "formats/ui/launcher.h"
 #include "support/qt_print.h"
+#include "support/whole_file.h"
 #include "support/test_program.h"
 
 using namespace tarvolin;
@@ -30,12 +31,7 @@ using tarvolin_test::TestProgram;
 
 namespace {
 
-std::string slurp(const QString& p) {
-  std::ifstream in(p.toStdString(), std::ios::binary);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
-}
+std::string slurp(const QString& p) { return tarvolin_test::whole_file(p.toStdString()); }
 
 void write_file(const QString& p, const std::string& text) { std::ofstream(p.toStdString(), std::ios::binary) << text; }
 
