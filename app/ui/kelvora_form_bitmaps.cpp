@@ -62,8 +62,9 @@ struct TKelvoraForm::BitmapArea : public SectionFrameHost, public QObject {
   }
   void refuse_section_frame() override {
     frame.reset();
-    form.Playbutt->setEnabled(false);
     form.ConvertButt->setEnabled(false);
+    // GO of another input (the window may be closed without a picture) stays as it was.
+    if (run_input_kind(form.st.INFILENAME) == InputKind::Bitmap) form.Playbutt->setEnabled(false);
   }
 
   // The frame in force, while it still fits the picture (New and Paste change the picture).

@@ -206,6 +206,16 @@ TEST(Digitiser, ReadoutAndPicksAtAZoomNameTheShotTheScanReads) {
   EXPECT_EQ(nb->Memo1->toPlainText(), QString::fromStdString(x.st->POSITION_BUFFER[50]) + " 136.917");
 }
 
+TEST(Digitiser, ClosingTheCalibrationWindowWithoutAPictureLeavesAnotherInputsGo) {
+  Digitiser x;
+  x.run_and_save(1);  // a SEG-Y input, GO enabled
+  ASSERT_TRUE(x.f().Playbutt->isEnabled());
+  x.f().SpeedButton10->click();
+  x.p->forms.BMPForm->BitBtn2->click();
+  EXPECT_TRUE(x.f().Playbutt->isEnabled());
+  EXPECT_FALSE(x.f().ConvertButt->isEnabled());
+}
+
 TEST(Digitiser, APictureWithoutAFrameOrThatIsNoBmp) {
   Digitiser x;
   TKelvoraForm& f = x.f();
