@@ -267,6 +267,12 @@ TEST(ToolFrontEnds, HelpPagesOpenFromTheHtmlFolderBesideTheProgram) {
     EXPECT_EQ(rec.opened.last(), html + page);
     EXPECT_TRUE(QFileInfo(html + page).isFile()) << page.toStdString();
     EXPECT_TRUE(slurp(html + page).find("<title>") != std::string::npos);
+    // A page's links to other pages lead to pages that are there.
+    const std::string text = slurp(html + page);
+    for (std::size_t at = text.find("href=\""); at != std::string::npos; at = text.find("href=\"", at + 1)) {
+      const std::string target = text.substr(at + 6, text.find('"', at + 6) - at - 6);
+      EXPECT_TRUE(QFileInfo(html + QString::fromStdString(target)).isFile()) << page << " links " << target;
+    }
   }
   EXPECT_TRUE(p.dlg().messages.isEmpty());
   // A viewer that fails, and a folder without the pages.
